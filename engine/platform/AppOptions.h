@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace ff {
+
+// How the program was asked to run; filled from the command line by the game.
+struct AppOptions {
+  bool headless = false;   // null renderer and audio, exact 1/30 s frames, no sleeping
+  bool offscreen = false;  // real rendering without a display
+  int frames = -1;         // stop after this many frames; -1 runs until quit
+  uint64_t seed = 0;
+  bool seedGiven = false;
+  std::string profileDir;  // empty: the per-user data folder
+  std::string dataDir;     // empty: the built-in data folder
+  int width = 540;
+  int height = 960;
+  std::string screenshot;  // PNG written from the last rendered frame at exit
+  bool showFps = false;
+  bool gallery = false;
+  bool autoplay = false;
+  int levels = -1;         // with autoplay: stop after this many won levels
+};
+
+}  // namespace ff

@@ -1,0 +1,106 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && p == end;
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0 &&
+         w <= 16384 && h <= 16384;
+}
+
+}  // namespace
+
+std::string CommandLine::Usage() {
+  return "Usage: flipfeast [options]\n"
+         "  --help              show this help and exit\n"
+         "  --version           show the version and exit\n"
+         "  --headless          no window: null renderer and audio, exact 1/30 s frames\n"
+         "  --offscreen         real rendering with no display (SDL offscreen driver)\n"
+         "  --frames N          exit with status 0 after N frames\n"
+         "  --seed N            seed of the game's random numbers\n"
+         "  --profile DIR       folder of prefs.db and analytics.db (default: per-user data folder)\n"
+         "  --data DIR          folder of the game data (default: the installed data/)\n"
+         "  --window WxH        window size in pixels (default 540x960)\n"
+         "  --screenshot FILE   write the last rendered frame to FILE (PNG) at exit\n"
+         "  --fps               show the frame-time overlay\n"
+         "  --gallery           show every food model\n"
+         "  --autoplay          the solver plays through the real input path\n"
+         "  --levels N          with --autoplay: stop after N won levels\n";
+}
+
+std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
+  CommandLine cl;
+  auto& o = cl.options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      cl.showHelp = true;
+    } else if (a == "--version") {
+      cl.showVersion = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--offscreen") {
+      o.offscreen = true;
+    } else if (a == "--fps") {
+      o.showFps = true;
+    } else if (a == "--gallery") {
+      o.gallery = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--frames") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, o.frames) || o.frames < 0) {
+        error = "--frames needs a whole number of frames, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--levels") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, o.levels) || o.levels < 0) {
+        error = "--levels needs a whole number of levels, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--seed") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, o.seed)) {
+        error = "--seed needs a whole number, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.seedGiven = true;
+    } else if (a == "--profile") {
+      if (!value(o.profileDir)) return std::nullopt;
+    } else if (a == "--data") {
+      if (!value(o.dataDir)) return std::nullopt;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--window") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseSize(v, o.width, o.height)) {
+        error = "--window needs WIDTHxHEIGHT in pixels, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else {
+      error = "unknown option '" + a + "' (see --help)";
+      return std::nullopt;
+    }
+  }
+  return cl;
+}

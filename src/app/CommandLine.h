@@ -1,0 +1,17 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/AppOptions.h"
+
+// Parses the game's command line into options. On a bad or unknown argument it returns
+// nothing and sets `error` to one line naming the argument.
+struct CommandLine {
+  ff::AppOptions options;
+  bool showHelp = false;
+  bool showVersion = false;
+
+  static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
+  static std::string Usage();
+};
