@@ -1,0 +1,25 @@
+#include "input/Input.h"
+
+namespace ff {
+
+void Input::BeginFrame() {
+  downThisFrame_ = upThisFrame_ = false;
+  frameEvents_.clear();
+  frameEvents_.swap(queued_);
+  for (const PointerEvent& e : frameEvents_) {
+    position_ = e.position;
+    switch (e.type) {
+      case PointerEventType::Down:
+        if (!held_) downThisFrame_ = true;
+        held_ = true;
+        break;
+      case PointerEventType::Up:
+        if (held_) upThisFrame_ = true;
+        held_ = false;
+        break;
+      case PointerEventType::Move: break;
+    }
+  }
+}
+
+}  // namespace ff

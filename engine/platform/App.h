@@ -1,0 +1,75 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/Clock.h"
+#include "core/Random.h"
+#include "input/Input.h"
+#include "platform/AppOptions.h"
+#include "platform/Platform.h"
+#include "routine/RoutineScheduler.h"
+#include "scene/SceneManager.h"
+#include "tween/TweenManager.h"
+
+namespace ff {
+
+class HeadlessPlatform;
+
+// The running program: owns the engine's services and runs the frame loop in this order:
+// poll input -> drain the main-thread dispatcher -> advance scene loads -> Update of every
+// active component -> routines waiting for a frame or seconds -> tweens -> render ->
+// routines waiting for the end of the frame -> destroy what was marked.
+class App {
+ public:
+  App(AppOptions options, std::unique_ptr<Platform> platform);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  static App& Current();
+  static App* CurrentOrNull();
+
+  const AppOptions& Options() const { return options_; }
+  Platform& GetPlatform() { return *platform_; }
+  // The headless platform when running headless, else null.
+  HeadlessPlatform* Headless();
+  Clock& GetClock() { return clock_; }
+  Random& GetRandom() { return random_; }
+  Input& GetInput() { return input_; }
+  SceneManager& Scenes() { return scenes_; }
+  RoutineScheduler& Routines() { return routines_; }
+  TweenManager& Tweens() { return tweens_; }
+
+  int TargetFrameRate() const { return targetFrameRate_; }
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps > 0 ? fps : 30; }
+
+  // One frame of `dt` seconds (1/30 s headless; measured on a real platform).
+  void Frame(float dt);
+  // Runs frames until quit or the --frames limit; returns the exit status.
+  int Run();
+  void Quit() { quit_ = true; }
+  bool QuitRequested() const { return quit_; }
+
+  // Headless helpers: exact 1/30 s frames as fast as the machine allows.
+  void RunFrames(int n);
+  // Runs until `done` holds (checked after each frame); false if maxFrames ran out.
+  bool RunUntil(const std::function<bool()>& done, int maxFrames);
+
+  // Called after the last frame, before the scenes are torn down (e.g. screenshots).
+  std::vector<std::function<void()>> onExit;
+
+ private:
+  AppOptions options_;
+  std::unique_ptr<Platform> platform_;
+  Clock clock_;
+  Random random_;
+  Input input_;
+  RoutineScheduler routines_{clock_};
+  TweenManager tweens_;
+  SceneManager scenes_{&clock_};
+  int targetFrameRate_ = 30;
+  bool quit_ = false;
+};
+
+}  // namespace ff

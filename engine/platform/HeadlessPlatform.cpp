@@ -1,0 +1,11 @@
+#include "platform/HeadlessPlatform.h"
+
+namespace ff {
+
+bool HeadlessPlatform::PollEvents(Input& input) {
+  for (const PointerEvent& e : script_) input.Queue(e);
+  script_.clear();
+  return !quit_;
+}
+
+}  // namespace ff

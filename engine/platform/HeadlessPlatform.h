@@ -1,0 +1,46 @@
+#pragma once
+#include <vector>
+
+#include "core/Math.h"
+#include "input/Input.h"
+#include "platform/Platform.h"
+#include "render/Renderer.h"
+
+namespace ff {
+
+// No window: a null renderer, a virtual clock that advances 1/30 s per frame, and a
+// scripted pointer. Scripted events are delivered at the next frame's input poll.
+class HeadlessPlatform : public Platform {
+ public:
+  HeadlessPlatform(int width = 1080, int height = 1920, float dpi = 440) : width_(width), height_(height), dpi_(dpi) {}
+
+  bool PollEvents(Input& input) override;
+  bool Headless() const override { return true; }
+  int ScreenWidth() const override { return width_; }
+  int ScreenHeight() const override { return height_; }
+  float Dpi() const override { return dpi_; }
+  double Now() const override { return now_; }
+  void SleepFor(double seconds) override { now_ += seconds; }
+  Renderer& GetRenderer() override { return renderer_; }
+
+  void SetScreenSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+  }
+
+  // Scripted pointer, in screen pixels with the origin bottom-left.
+  void PointerDown(Vec2 p) { script_.push_back({PointerEventType::Down, p}); }
+  void PointerMove(Vec2 p) { script_.push_back({PointerEventType::Move, p}); }
+  void PointerUp(Vec2 p) { script_.push_back({PointerEventType::Up, p}); }
+  void RequestQuit() { quit_ = true; }
+
+ private:
+  int width_, height_;
+  float dpi_;
+  double now_ = 0;
+  bool quit_ = false;
+  std::vector<PointerEvent> script_;
+  NullRenderer renderer_;
+};
+
+}  // namespace ff

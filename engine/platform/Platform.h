@@ -1,0 +1,31 @@
+#pragma once
+#include <memory>
+
+#include "platform/AppOptions.h"
+
+namespace ff {
+
+class Input;
+class Renderer;
+
+// What the frame loop needs from a platform: events, the screen, a clock, a renderer.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  // Moves this frame's window and pointer events into `input`; false when the user
+  // asked to quit.
+  virtual bool PollEvents(Input& input) = 0;
+  // Headless platforms run exact frames as fast as possible and never sleep.
+  virtual bool Headless() const = 0;
+  virtual int ScreenWidth() const = 0;
+  virtual int ScreenHeight() const = 0;
+  virtual float Dpi() const = 0;
+  // Monotonic seconds.
+  virtual double Now() const = 0;
+  virtual void SleepFor(double seconds) = 0;
+  virtual Renderer& GetRenderer() = 0;
+  // Shows the rendered frame (swap buffers); nothing on headless.
+  virtual void Present() {}
+};
+
+}  // namespace ff

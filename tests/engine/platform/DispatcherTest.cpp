@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/App.h"
+#include "platform/HeadlessPlatform.h"
+#include "platform/MainThreadDispatcher.h"
+
+namespace ff {
+namespace {
+
+struct DispatcherFixture : ::testing::Test {
+  App app{AppOptions{}, std::make_unique<HeadlessPlatform>()};
+  void SetUp() override {
+    app.Scenes().Register("T", [](Scene&) {});
+    app.Scenes().LoadScene("T");
+  }
+};
+
+TEST_F(DispatcherFixture, WorkFromManyThreadsRunsOnTheMainThreadInEachThreadsOrder) {
+  constexpr int kThreads = 4, kEach = 200;
+  std::vector<std::pair<int, int>> ran;  // (thread, sequence), touched only on the main thread
+  const auto mainId = std::this_thread::get_id();
+  bool offMain = false;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i)
+        MainThreadDispatcher::Enqueue([&, t, i] {
+          offMain |= std::this_thread::get_id() != mainId;
+          ran.emplace_back(t, i);
+        });
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_TRUE(ran.empty());  // nothing runs before the next frame
+  app.RunFrames(1);
+  ASSERT_EQ(ran.size(), static_cast<size_t>(kThreads * kEach));
+  EXPECT_FALSE(offMain);
+  std::vector<int> next(kThreads, 0);
+  for (auto [t, i] : ran) EXPECT_EQ(i, next[t]++);
+}
+
+TEST_F(DispatcherFixture, DelayedWorkWaitsItsSecondsAndNestedEnqueueRunsInTheSameDrain) {
+  std::vector<std::string> log;
+  MainThreadDispatcher::Enqueue([&] { log.push_back("late"); }, 0.5f);
+  MainThreadDispatcher::Enqueue([&] {
+    log.push_back("first");
+    MainThreadDispatcher::Enqueue([&] { log.push_back("nested"); });
+  });
+  app.RunFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "nested"}));
+  app.RunFrames(14);
+  EXPECT_EQ(log.size(), 2u);
+  app.RunFrames(1);
+  EXPECT_EQ(log.back(), "late");
+  EXPECT_TRUE(MainThreadDispatcher::Exists());
+}
+
+}  // namespace
+}  // namespace ff
