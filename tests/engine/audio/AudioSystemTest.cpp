@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "audio/AudioClip.h"
+#include "audio/AudioSystem.h"
+#include "core/Log.h"
+
+namespace {
+
+class AudioSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    audio().UseSilent();
+    audio().ClearPlayLog();
+  }
+  void TearDown() override {
+    audio().UseSilent();
+    audio().ClearPlayLog();
+    ff::Log::SetCapture(nullptr);
+  }
+  static ff::AudioSystem& audio() { return ff::AudioSystem::Instance(); }
+  // One second at 1 kHz.
+  std::shared_ptr<ff::AudioClip> clip_ = ff::AudioClip::FromSamples("beep", std::vector<int16_t>(1000), 1000, 1);
+};
+
+TEST_F(AudioSystemTest, SilentBackendCountsPlaysByClipName) {
+  auto other = ff::AudioClip::FromSamples("boop", std::vector<int16_t>(10), 1000, 1);
+  audio().Play(*clip_);
+  audio().Play(*other);
+  audio().Play(*clip_);
+  EXPECT_EQ(audio().PlayCount("beep"), 2);
+  EXPECT_EQ(audio().PlayCount("boop"), 1);
+  EXPECT_EQ(audio().PlayCount("never"), 0);
+  EXPECT_EQ(audio().TotalPlays(), 3);
+  EXPECT_EQ(audio().RecentPlays(), (std::deque<std::string>{"beep", "boop", "beep"}));
+  audio().ClearPlayLog();
+  EXPECT_EQ(audio().TotalPlays(), 0);
+  EXPECT_EQ(audio().PlayCount("beep"), 0);
+}
+
+TEST_F(AudioSystemTest, SilentVoicePlaysForTheClipLengthOfFrameTime) {
+  const ff::VoiceId v = audio().Play(*clip_);
+  ASSERT_NE(v, 0u);
+  for (int frame = 0; frame < 29; ++frame) audio().Update(1.0f / 30);
+  EXPECT_TRUE(audio().IsPlaying(v));
+  audio().Update(1.0f / 30);
+  audio().Update(1.0f / 30);
+  EXPECT_FALSE(audio().IsPlaying(v));
+}
+
+TEST_F(AudioSystemTest, StopEndsOnlyThatVoice) {
+  const ff::VoiceId a = audio().Play(*clip_), b = audio().Play(*clip_);
+  EXPECT_NE(a, b);
+  audio().Stop(a);
+  EXPECT_FALSE(audio().IsPlaying(a));
+  EXPECT_TRUE(audio().IsPlaying(b));
+  EXPECT_FALSE(audio().IsPlaying(0));
+  audio().StopAll();
+  EXPECT_FALSE(audio().IsPlaying(b));
+}
+
+TEST_F(AudioSystemTest, MutedPlaysAreStillCounted) {
+  audio().SetMasterVolume(0);
+  audio().Play(*clip_);
+  audio().SetMasterVolume(1);
+  EXPECT_EQ(audio().PlayCount("beep"), 1);
+}
+
+TEST_F(AudioSystemTest, WithoutADeviceFallsBackToSilentWithOneLogLine) {
+  // An audio driver that does not exist stands in for a machine without sound.
+  const char* old = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = old ? old : "";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  std::string log;
+  ff::Log::SetCapture(&log);
+  EXPECT_FALSE(audio().OpenDevice());
+  EXPECT_TRUE(audio().IsSilent());
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_NE(log.find("no sound device"), std::string::npos) << log;
+  old ? setenv("SDL_AUDIODRIVER", saved.c_str(), 1) : unsetenv("SDL_AUDIODRIVER");
+  // Sounds still "play" and are counted.
+  audio().Play(*clip_);
+  EXPECT_EQ(audio().PlayCount("beep"), 1);
+}
+
+TEST_F(AudioSystemTest, MissingClipIsReportedOnceAndIsNull) {
+  std::string log;
+  ff::Log::SetCapture(&log);
+  EXPECT_EQ(audio().Clip("no-such-clip"), nullptr);
+  EXPECT_EQ(audio().Clip("no-such-clip"), nullptr);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  audio().ClearClipCache();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AudioSystemTest, DeviceBackendPlaysStopsAndReplacesVoices) {
+  // SDL's dummy driver is a real device that discards what it mixes: the SDL_mixer path
+  // runs end to end with no sound card.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_TRUE(audio().OpenDevice());
+  EXPECT_FALSE(audio().IsSilent());
+  EXPECT_EQ(audio().Backend().Name(), "SDL_mixer");
+  auto flip = audio().Clip("flip");
+  ASSERT_TRUE(flip);
+  const ff::VoiceId a = audio().Play(*flip);
+  ASSERT_NE(a, 0u);
+  EXPECT_TRUE(audio().IsPlaying(a));
+  audio().Stop(a);
+  EXPECT_FALSE(audio().IsPlaying(a));
+  // More sounds than mixer channels: the newest still plays.
+  ff::VoiceId last = 0;
+  for (int i = 0; i < 40; ++i) last = audio().Play(*flip);
+  EXPECT_NE(last, 0u);
+  EXPECT_TRUE(audio().IsPlaying(last));
+  EXPECT_EQ(audio().PlayCount("flip"), 41);
+  audio().Shutdown();
+  EXPECT_TRUE(audio().IsSilent());
+  // The clip outlives the device; playing it again on the silent backend is fine.
+  EXPECT_NE(audio().Play(*flip), 0u);
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
