@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "core/Log.h"
+#include "prefs/Prefs.h"
+
+namespace ff {
+namespace fs = std::filesystem;
+
+namespace {
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/ff-prefs-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    db_ = (dir_ / "prefs.db").string();
+    Log::SetCapture(&log_);
+  }
+  void TearDown() override {
+    Log::SetCapture(nullptr);
+    fs::remove_all(dir_);
+  }
+  std::vector<fs::path> AsideFiles() const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().starts_with("prefs.db.corrupt-")) out.push_back(e.path());
+    return out;
+  }
+  static void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  }
+
+  fs::path dir_;
+  std::string db_;
+  std::string log_;
+};
+
+TEST_F(PrefsTest, ValuesRoundTripThroughReopenExactly) {
+  const std::vector<std::pair<std::string, int>> ints = {
+      {"zero", 0}, {"neg", -1}, {"max", INT_MAX}, {"min", INT_MIN}, {"it's \"quoted\"", 7}};
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"empty", ""},
+      {"list", "[0,1,2,3,4]"},
+      {"sql", "'); DROP TABLE prefs; --"},
+      {"utf8", "Brötchen 🍔"},
+      {std::string("nul\0key", 7), std::string("a\0b", 3)},
+  };
+  {
+    Prefs p;
+    ASSERT_TRUE(p.Open(db_));
+    for (const auto& [k, v] : ints) p.SetInt(k, v);
+    for (const auto& [k, v] : texts) p.SetString(k, v);
+  }
+  Prefs p;
+  ASSERT_TRUE(p.Open(db_));
+  for (const auto& [k, v] : ints) EXPECT_EQ(p.GetInt(k, 99), v) << k;
+  for (const auto& [k, v] : texts) EXPECT_EQ(p.GetString(k, "def"), v) << k;
+  EXPECT_TRUE(p.HasKey("sql"));  // the table survived the text that looks like SQL
+  EXPECT_TRUE(log_.empty()) << log_;
+}
+
+TEST_F(PrefsTest, EachKeyKeepsItsKind) {
+  Prefs p;
+  ASSERT_TRUE(p.Open(db_));
+  p.SetInt("coins", 30);
+  p.SetString("flag", "True");
+  EXPECT_EQ(p.GetString("coins", "none"), "none");
+  EXPECT_EQ(p.GetInt("flag", -5), -5);
+  EXPECT_TRUE(p.HasKey("coins"));
+  EXPECT_TRUE(p.HasKey("flag"));
+
+  // A write of the other kind replaces the value and its kind.
+  p.SetString("coins", "thirty");
+  EXPECT_EQ(p.GetInt("coins", -1), -1);
+  EXPECT_EQ(p.GetString("coins"), "thirty");
+
+  // A text that looks like a number is still a text.
+  p.SetString("digits", "42");
+  EXPECT_EQ(p.GetInt("digits", 0), 0);
+}
+
+TEST_F(PrefsTest, DeleteKeyAndDeleteAllAreDurable) {
+  {
+    Prefs p;
+    ASSERT_TRUE(p.Open(db_));
+    p.SetInt("a", 1);
+    p.SetInt("b", 2);
+    p.SetString("c", "x");
+    p.DeleteKey("a");
+    p.DeleteKey("never-there");
+    EXPECT_FALSE(p.HasKey("a"));
+    EXPECT_EQ(p.GetInt("a", 9), 9);
+  }
+  Prefs p;
+  ASSERT_TRUE(p.Open(db_));
+  EXPECT_FALSE(p.HasKey("a"));
+  EXPECT_EQ(p.GetInt("b"), 2);
+  p.DeleteAll();
+  p.Open(db_);
+  EXPECT_FALSE(p.HasKey("b"));
+  EXPECT_FALSE(p.HasKey("c"));
+  p.SetInt("b", 3);  // the store is still usable after clearing it
+  p.Save();
+  EXPECT_EQ(p.GetInt("b"), 3);
+}
+
+TEST_F(PrefsTest, OpenCreatesMissingFolders) {
+  const std::string nested = (dir_ / "a" / "b" / "prefs.db").string();
+  Prefs p;
+  ASSERT_TRUE(p.Open(nested));
+  p.SetInt("k", 1);
+  EXPECT_TRUE(fs::is_regular_file(nested));
+  EXPECT_EQ(p.Path(), nested);
+}
+
+// The child writes, tells the parent, then keeps writing until it is killed mid-stream.
+TEST_F(PrefsTest, CommittedWriteSurvivesSigkill) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(fds[0]);
+    Log::SetCapture(nullptr);
+    Prefs p;
+    if (!p.Open(db_)) _exit(2);
+    p.SetInt("userMoneyCount", 4242);
+    p.SetString("userUnlockFoodList", "[0,1,2,3,4,7]");
+    if (write(fds[1], "w", 1) != 1) _exit(3);
+    for (int i = 0;; ++i) p.SetInt("counter", i);
+  }
+  close(fds[1]);
+  char c = 0;
+  ASSERT_EQ(read(fds[0], &c, 1), 1);
+  close(fds[0]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  ASSERT_EQ(kill(pid, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+  Prefs p;
+  ASSERT_TRUE(p.Open(db_));
+  EXPECT_EQ(p.GetInt("userMoneyCount"), 4242);
+  EXPECT_EQ(p.GetString("userUnlockFoodList"), "[0,1,2,3,4,7]");
+  EXPECT_GE(p.GetInt("counter", -1), 0);
+  EXPECT_TRUE(AsideFiles().empty()) << "a kill must not leave a damaged store";
+}
+
+// Each case leaves a bad store at the path; opening must move it aside, log one warning
+// line and give a fresh store that persists.
+TEST_F(PrefsTest, UnusableFileIsMovedAsideAndAFreshStoreUsed) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> spoil;
+  };
+  const std::vector<Case> cases = {
+      {"random bytes",
+       [](const std::string& path) {
+         std::string junk(8192, '\0');
+         for (size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>((i * 7919 + 13) % 251);
+         WriteBytes(path, junk);
+         WriteBytes(path + "-wal", junk.substr(0, 1000));
+       }},
+      {"truncated",
+       [](const std::string& path) {
+         {
+           Prefs p;
+           ASSERT_TRUE(p.Open(path));
+           for (int i = 0; i < 400; ++i) p.SetString("key" + std::to_string(i), std::string(200, 'v'));
+         }
+         const auto size = fs::file_size(path);
+         ASSERT_GT(size, 16384u);
+         fs::resize_file(path, size / 2 + 100);
+       }},
+      {"directory", [](const std::string& path) { fs::create_directories(fs::path(path) / "inner"); }},
+      {"header only", [](const std::string& path) { WriteBytes(path, std::string("SQLite format 3\0", 16)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    c.spoil(db_);
+    log_.clear();
+    {
+      Prefs p;
+      EXPECT_TRUE(p.Open(db_));
+      EXPECT_FALSE(p.HasKey("key0"));
+      p.SetInt("fresh", 5);
+    }
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), '\n'), 1) << log_;
+    EXPECT_NE(log_.find("moved it to"), std::string::npos) << log_;
+    EXPECT_EQ(AsideFiles().size(), 1u);
+    Prefs p;
+    ASSERT_TRUE(p.Open(db_));
+    EXPECT_EQ(p.GetInt("fresh"), 5);
+    EXPECT_EQ(AsideFiles().size(), 1u) << "the fresh store must open cleanly";
+  }
+}
+
+TEST_F(PrefsTest, EmptyFileIsAFreshStoreNotDamage) {
+  WriteBytes(db_, "");
+  Prefs p;
+  ASSERT_TRUE(p.Open(db_));
+  p.SetInt("k", 1);
+  EXPECT_EQ(p.GetInt("k"), 1);
+  EXPECT_TRUE(AsideFiles().empty());
+}
+
+TEST_F(PrefsTest, PathThatCannotBeCreatedFallsBackToMemory) {
+  WriteBytes((dir_ / "plain").string(), "not a folder");
+  const std::string path = (dir_ / "plain" / "prefs.db").string();
+  Prefs p;
+  EXPECT_FALSE(p.Open(path));
+  EXPECT_TRUE(p.IsOpen());
+  p.SetInt("k", 3);
+  EXPECT_EQ(p.GetInt("k"), 3);
+  EXPECT_NE(log_.find("kept in memory"), std::string::npos) << log_;
+  EXPECT_EQ(fs::file_size(dir_ / "plain"), 12u) << "the file in the way is left alone";
+}
+
+TEST_F(PrefsTest, UnopenedStoreWorksInMemoryAndWritesNoFile) {
+  Prefs p;
+  p.SetString("k", "v");
+  EXPECT_EQ(p.GetString("k"), "v");
+  EXPECT_TRUE(p.Path().empty());
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), '\n'), 1) << log_;
+}
+
+TEST_F(PrefsTest, ConcurrentWritersLoseNothing) {
+  Prefs p;
+  ASSERT_TRUE(p.Open(db_));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&p, t] {
+      for (int i = 0; i < 25; ++i) {
+        p.SetInt("t" + std::to_string(t) + "_" + std::to_string(i), i);
+        p.GetString("t0_0");
+      }
+    });
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < 25; ++i) EXPECT_EQ(p.GetInt("t" + std::to_string(t) + "_" + std::to_string(i), -1), i);
+}
+
+TEST_F(PrefsTest, DefaultStoreOpensPrefsDbInTheProfileFolder) {
+  const fs::path profile = dir_ / "profile";
+  ASSERT_TRUE(Prefs::OpenDefault(profile.string()));
+  Prefs::Default().SetString("variant_name", "b");
+  EXPECT_EQ(Prefs::Default().Path(), (profile / "prefs.db").string());
+  Prefs::Default().Close();
+  Prefs check;
+  ASSERT_TRUE(check.Open((profile / "prefs.db").string()));
+  EXPECT_EQ(check.GetString("variant_name"), "b");
+}
+
+TEST(PrefsProfileDir, FollowsXdgDataHomeThenHome) {
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+  struct Row {
+    const char* xdg;  // nullptr: unset
+    const char* home;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"/data/x", "/home/u", "/data/x/flipfeast"},
+      {nullptr, "/home/u", "/home/u/.local/share/flipfeast"},
+      {"relative/dir", "/home/u", "/home/u/.local/share/flipfeast"},  // relative XDG paths are ignored
+      {"", "/home/u", "/home/u/.local/share/flipfeast"},
+  };
+  for (const Row& r : rows) {
+    if (r.xdg)
+      setenv("XDG_DATA_HOME", r.xdg, 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+    setenv("HOME", r.home, 1);
+    EXPECT_EQ(Prefs::DefaultProfileDir(), r.expected) << (r.xdg ? r.xdg : "(unset)");
+  }
+  if (oldXdg)
+    setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace ff
