@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace ff {
+
+class Camera;
+class DrawList2D;
+
+// Something 2D that cameras draw over their meshes: the UI canvas implements it. A
+// drawer is registered for as long as it exists. Each camera whose culling mask holds
+// OverlayLayer() asks it for its draw list after the camera's own meshes; several
+// overlays on one camera draw in OverlaySortOrder(), lowest first.
+class OverlayDrawer {
+ public:
+  OverlayDrawer();
+  virtual ~OverlayDrawer();
+  OverlayDrawer(const OverlayDrawer&) = delete;
+  OverlayDrawer& operator=(const OverlayDrawer&) = delete;
+
+  virtual int OverlayLayer() const = 0;
+  virtual int OverlaySortOrder() const { return 0; }
+  virtual bool OverlayVisible() const { return true; }
+  // Appends this frame's triangles in the camera's pixels, origin bottom-left.
+  virtual void DrawOverlay(const Camera& camera, DrawList2D& out) = 0;
+  // Changes whenever DrawOverlay would draw something different; a still screen whose
+  // overlays keep their versions is not redrawn.
+  virtual uint64_t OverlayVersion() const = 0;
+
+  static const std::vector<OverlayDrawer*>& All();
+};
+
+}  // namespace ff
