@@ -126,3 +126,60 @@ TEST_F(AudioSystemTest, DeviceBackendPlaysStopsAndReplacesVoices) {
 }
 
 }  // namespace
+
+#include "audio/AudioSource.h"
+#include "scene/Node.h"
+
+namespace {
+
+TEST_F(AudioSystemTest, SourcePlayRestartsFromTheBeginning) {
+  ff::Node node("speaker");
+  auto* source = node.AddComponent<ff::AudioSource>(clip_, 0.5f);
+  source->Play();
+  for (int i = 0; i < 20; ++i) audio().Update(1.0f / 30);
+  source->Play();  // cut and restarted: a full second again from here
+  for (int i = 0; i < 20; ++i) audio().Update(1.0f / 30);
+  EXPECT_TRUE(source->IsPlaying());
+  for (int i = 0; i < 11; ++i) audio().Update(1.0f / 30);
+  EXPECT_FALSE(source->IsPlaying());
+  EXPECT_EQ(audio().PlayCount("beep"), 2);
+}
+
+TEST_F(AudioSystemTest, SourceStopsAndIgnoresPlayWhileInactive) {
+  ff::Node node("speaker");
+  auto* source = node.AddComponent<ff::AudioSource>(clip_);
+  source->Play();
+  EXPECT_TRUE(source->IsPlaying());
+  source->Stop();
+  EXPECT_FALSE(source->IsPlaying());
+
+  source->SetEnabled(false);
+  source->Play();
+  node.SetActive(false);
+  source->SetEnabled(true);
+  source->Play();
+  EXPECT_FALSE(source->IsPlaying());
+  EXPECT_EQ(audio().PlayCount("beep"), 1);
+
+  ff::AudioSource empty;
+  empty.Play();  // no clip, no node: nothing happens
+  EXPECT_FALSE(empty.IsPlaying());
+}
+
+TEST_F(AudioSystemTest, DestroyedSourceStopsItsSound) {
+  ff::VoiceId before = audio().Play(*clip_), own = 0;
+  {
+    ff::Node node("speaker");
+    auto* source = node.AddComponent<ff::AudioSource>(clip_);
+    source->Play();
+    own = source->Voice();
+    EXPECT_TRUE(audio().IsPlaying(own));
+  }
+  EXPECT_FALSE(audio().IsPlaying(own));
+  // Only the source's own voice was stopped; a voice started elsewhere plays on.
+  EXPECT_TRUE(audio().IsPlaying(before));
+  EXPECT_EQ(audio().TotalPlays(), 2);
+  audio().StopAll();
+}
+
+}  // namespace
