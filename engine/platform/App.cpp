@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/AudioSystem.h"
 #include "core/Log.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/MainThreadDispatcher.h"
@@ -49,6 +50,7 @@ void App::Frame(float dt) {
   scenes_.UpdateComponents();
   routines_.ResumeTimed();
   tweens_.Update(clock_.DeltaTime(), clock_.UnscaledDeltaTime());
+  AudioSystem::Instance().Update(clock_.UnscaledDeltaTime());  // silent voices end on time
   platform_->GetRenderer().Render(scenes_, platform_->ScreenWidth(), platform_->ScreenHeight());
   platform_->Present();
   routines_.ResumeEndOfFrame();

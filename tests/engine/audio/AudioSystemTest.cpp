@@ -183,3 +183,19 @@ TEST_F(AudioSystemTest, DestroyedSourceStopsItsSound) {
 }
 
 }  // namespace
+
+#include "platform/App.h"
+#include "platform/HeadlessPlatform.h"
+
+namespace {
+
+TEST_F(AudioSystemTest, FrameLoopEndsSilentVoicesOnTime) {
+  ff::App app{ff::AppOptions{}, std::make_unique<ff::HeadlessPlatform>()};
+  const ff::VoiceId v = audio().Play(*clip_);  // one second
+  app.RunFrames(29);
+  EXPECT_TRUE(audio().IsPlaying(v));
+  app.RunFrames(2);
+  EXPECT_FALSE(audio().IsPlaying(v));
+}
+
+}  // namespace
