@@ -73,6 +73,11 @@ std::string Prefs::Path() const {
 bool Prefs::OpenLocked(const std::string& path) {
   CloseLocked();
   warnedUnopened_ = false;
+  if (path.empty()) {
+    Log::Warning("Prefs: no file given; preferences are kept in memory for this run");
+    OpenMemoryLocked();
+    return false;
+  }
   std::error_code ec;
   const fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);

@@ -212,21 +212,23 @@ std::string NodePath(const Node* n, const Node* root) {
 
 // --- requests ---
 
+// A request not made by Resources has no load behind it: it reads as done and failed.
 bool ResourceRequest::isDone() const {
-  return result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  return !result_.valid() || result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
-bool ResourceRequest::ok() const { return result_.get().has_value(); }
+bool ResourceRequest::ok() const { return result_.valid() && result_.get().has_value(); }
 const std::string& ResourceRequest::text() const {
   static const std::string kEmpty;
+  if (!result_.valid()) return kEmpty;
   const auto& r = result_.get();
   return r ? *r : kEmpty;
 }
 
 bool TemplateRequest::isDone() const {
-  return result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  return !result_.valid() || result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
-bool TemplateRequest::ok() const { return result_.get() != nullptr; }
-TemplatePtr TemplateRequest::result() const { return result_.get(); }
+bool TemplateRequest::ok() const { return result() != nullptr; }
+TemplatePtr TemplateRequest::result() const { return result_.valid() ? result_.get() : nullptr; }
 
 // --- data folder and loads ---
 

@@ -12,6 +12,7 @@
 #include "scene/Component.h"
 #include "scene/Node.h"
 #include "scene/Resources.h"
+#include "scene/SceneManager.h"
 
 namespace ff {
 namespace fs = std::filesystem;
@@ -207,6 +208,12 @@ TEST_F(ResourcesTest, NullParentMakesARootOfTheActiveScene) {
   ASSERT_NE(n, nullptr);
   EXPECT_EQ(n->Parent(), nullptr);
   EXPECT_EQ(n->GetScene(), app_.Scenes().ActiveScene());
+
+  SceneManager* current = SceneManager::Current();
+  SceneManager::SetCurrent(nullptr);
+  EXPECT_EQ(Resources::Instantiate("Prefabs/Plate", nullptr), nullptr);
+  SceneManager::SetCurrent(current);
+  EXPECT_NE(log_.find("no active scene"), std::string::npos) << log_;
 }
 
 TEST_F(ResourcesTest, TemplatesAreParsedOnceAndCached) {
