@@ -1,9 +1,9 @@
 #include "audio/AudioClip.h"
 
+#include <bit>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace ff {
 namespace {
@@ -31,12 +31,18 @@ int16_t ToInt16(const uint8_t* p, int bits, bool isFloat) {
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string& error) {
-  std::ifstream f(path, std::ios::binary);
+  std::ifstream f(path, std::ios::binary | std::ios::ate);
   if (!f) {
     error = "cannot open sound " + path;
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::streamoff size = f.tellg();
+  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  f.seekg(0);
+  if (!f.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    error = "cannot read sound " + path;
+    return nullptr;
+  }
   auto clip = FromWavBytes(std::filesystem::path(path).stem().string(), bytes, error);
   if (!clip) error = path + ": " + error;
   return clip;
@@ -102,8 +108,13 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(std::string name, const std::
   }
   std::vector<int16_t> samples;
   const size_t count = dataSize / bytesPerSample / channels * channels;
-  samples.reserve(count);
-  for (size_t i = 0; i < count; ++i) samples.push_back(ToInt16(data + i * bytesPerSample, bits, isFloat));
+  if (bits == 16 && std::endian::native == std::endian::little) {
+    samples.resize(count);  // already our format: one copy
+    std::memcpy(samples.data(), data, count * sizeof(int16_t));
+  } else {
+    samples.reserve(count);
+    for (size_t i = 0; i < count; ++i) samples.push_back(ToInt16(data + i * bytesPerSample, bits, isFloat));
+  }
   return FromSamples(std::move(name), std::move(samples), static_cast<int>(rate), channels);
 }
 
