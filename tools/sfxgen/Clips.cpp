@@ -124,8 +124,8 @@ Signal Thud(std::string_view seed, float gain) {
 
 Signal Gem(float note) {
   const float hz = MidiHz(note);
-  Signal s = Bell(hz, 0.5f, 0.17f, 1.1f);
-  s.Mix(Osc(0.5f, [hz](float) { return hz * 2; }, [](float t) { return 0.25f * Decay(t, 0.001f, 0.06f); },
+  Signal s = Bell(hz, 0.6f, 0.15f, 1.1f);
+  s.Mix(Osc(0.6f, [hz](float) { return hz * 2; }, [](float t) { return 0.25f * Decay(t, 0.001f, 0.06f); },
             SineWave),
         0);
   Signal tick = FilteredNoise("gem-tick", 0.01f, 1.5f, [](float) { return 6000.0f; },
@@ -194,7 +194,7 @@ Signal Gift02() {
   s.Mix(Bell(MidiHz(79), 0.4f, 0.12f), 0, 0.7f);
   for (float note : {84.0f, 88.0f, 91.0f}) s.Mix(Bell(MidiHz(note), 1.1f, 0.38f), 0.12f, 0.55f);
   Signal air = FilteredNoise("gift02", 1.0f, 0.7f, [](float) { return 7000.0f; }, [](float t) {
-    return Decay(t, 0.08f, 0.3f) * (0.6f + 0.4f * std::sin(kTwoPi * 11 * t));
+    return Decay(t, 0.08f, 0.2f) * (0.6f + 0.4f * std::sin(kTwoPi * 11 * t));
   });
   s.Mix(air, 0.12f, 0.25f);
   return s;
