@@ -5,6 +5,8 @@
 
 #include "platform/App.h"
 #include "render/Camera.h"
+#include "render/Material.h"
+#include "render/MeshRenderer.h"
 #include "scene/Node.h"
 
 namespace ff {
@@ -128,6 +130,29 @@ void ParticleSystem::Simulate(float dt) {
     return;
   }
   BuildMesh();
+}
+
+MeshRenderer* ParticleSystem::AttachRenderer() {
+  if (!NodePtr()) return nullptr;
+  for (const auto& c : GetNode().Components())
+    if (auto* r = dynamic_cast<MeshRenderer*>(c.get()); r && r->GetMesh() == &mesh_) return r;
+  // Shared by every burst of a look; effects never tint their material.
+  static const std::shared_ptr<Material> flat = [] {
+    auto m = std::make_shared<Material>();
+    m->SetLit(false);
+    m->SetBlend(BlendMode::Transparent);
+    m->SetDoubleSided(true);
+    return m;
+  }();
+  static const std::shared_ptr<Material> solid = [] {
+    auto m = std::make_shared<Material>();
+    m->SetSpecular(0.1f);
+    return m;
+  }();
+  auto* r = GetNode().AddComponent<MeshRenderer>();
+  r->SetBorrowedMesh(&mesh_);
+  r->SetMaterial(settings_.look == ParticleLook::Chunk ? solid : flat);
+  return r;
 }
 
 void ParticleSystem::ViewAxes(Vec3& right, Vec3& up) const {

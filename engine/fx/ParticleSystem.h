@@ -8,6 +8,8 @@
 
 namespace ff {
 
+class MeshRenderer;
+
 // A CPU particle burst. Play() throws out one burst; the particles fly, shrink and fade
 // over their lifetime and the system is alive until the last one is gone. Each frame it
 // is alive it rewrites mesh() (in its node's local frame) for a mesh renderer to draw:
@@ -51,6 +53,9 @@ class ParticleSystem : public Component {
 
   Mesh& mesh() { return mesh_; }
   const Mesh& mesh() const { return mesh_; }
+  // Puts a MeshRenderer drawing mesh() on this node: unlit and blended for discs and
+  // stars, lit and solid for chunks. Called again, returns the one already attached.
+  MeshRenderer* AttachRenderer();
 
   void OnEnable() override;
   void OnDisable() override { Stop(); }

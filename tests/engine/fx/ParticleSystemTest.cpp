@@ -6,6 +6,8 @@
 #include "platform/App.h"
 #include "platform/HeadlessPlatform.h"
 #include "render/Camera.h"
+#include "render/Material.h"
+#include "render/MeshRenderer.h"
 #include "scene/Node.h"
 
 namespace ff {
@@ -195,6 +197,23 @@ TEST(ParticleSystem, ShowingTheNodePlaysAndHidingItStops) {
   fx->SetActive(false);
   EXPECT_FALSE(ps->IsAlive());
   EXPECT_TRUE(ps->mesh().vertices.empty());
+}
+
+TEST(ParticleSystem, AttachedRendererDrawsTheBurstOnlyWhileAlive) {
+  App app{AppOptions{}, std::make_unique<HeadlessPlatform>()};
+  app.Scenes().Register("Test", [](Scene&) {});
+  app.Scenes().LoadScene("Test");
+  Node* fx = app.Scenes().ActiveScene()->CreateNode("effectFlipFood");
+  auto* ps = fx->AddComponent<ParticleSystem>(ParticleSystem::PresetPuff());
+  MeshRenderer* r = ps->AttachRenderer();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(ps->AttachRenderer(), r);  // one renderer, however often asked
+  EXPECT_EQ(r->GetMesh(), &ps->mesh());
+  EXPECT_FALSE(r->GetMaterial()->Lit());
+  EXPECT_TRUE(r->GetMaterial()->Transparent());
+  EXPECT_TRUE(r->Drawable());  // shown at creation, so the burst is playing
+  app.RunFrames(30);
+  EXPECT_FALSE(r->Drawable());
 }
 
 }  // namespace
