@@ -4,6 +4,7 @@
 
 #include "audio/AudioSystem.h"
 #include "core/Log.h"
+#include "input/EventSystem.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/MainThreadDispatcher.h"
 #include "render/Renderer.h"
@@ -45,6 +46,7 @@ void App::Frame(float dt) {
   Screen::Set(platform_->ScreenWidth(), platform_->ScreenHeight(), platform_->Dpi());
   if (!platform_->PollEvents(input_)) quit_ = true;
   input_.BeginFrame();
+  EventSystem::Current().Process(input_.FrameEvents());
   MainThreadDispatcher::Drain();
   scenes_.AdvanceLoads();
   scenes_.UpdateComponents();

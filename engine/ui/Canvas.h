@@ -1,0 +1,71 @@
+#pragma once
+#include <vector>
+
+#include "core/Math.h"
+#include "input/EventSystem.h"
+#include "scene/Component.h"
+
+namespace ff {
+
+class Camera;
+class UiDrawList;
+class UiPainter;
+
+// The root of a UI: laid out at a design size (1080 x 1920) and scaled to the screen.
+// With `MatchWidthOrHeight` 0 the design width fills the screen's width and taller
+// screens get more height (the game's portrait layout); 1 matches height; in between
+// blends the two logarithmically. The canvas's node maps canvas units to screen pixels,
+// so a UI element's world position is its place on screen in pixels (origin
+// bottom-left). Drawing order is the hierarchy's: later siblings on top.
+class Canvas : public Component, public IRaycaster {
+ public:
+  static constexpr Vec2 kDesignSize{1080, 1920};
+  static constexpr int kUiLayer = 5;
+
+  Vec2 ReferenceResolution() const { return reference_; }
+  void SetReferenceResolution(Vec2 r) { reference_ = r; }
+  float MatchWidthOrHeight() const { return match_; }
+  void SetMatchWidthOrHeight(float m) { match_ = m; }
+  int SortingOrder() const { return sortingOrder_; }
+  void SetSortingOrder(int o) { sortingOrder_ = o; }
+  // The camera after whose pass this canvas is drawn (null: over everything).
+  Camera* WorldCamera() const { return camera_.Get(); }
+  void SetWorldCamera(Camera* c);
+  // Makes `camera` the canvas's camera and keeps it fitted to the screen: orthographic
+  // over the screen in pixels (so 3D models placed in the UI show where their UI parent
+  // is), drawing layer 5 only and clearing depth only.
+  void UseUiCamera(Camera& camera);
+
+  // Canvas units to pixels.
+  float ScaleFactor() const;
+  // The canvas's size in canvas units (design width by screen-proportioned height).
+  Vec2 Size() const;
+
+  // Fits the root to the current screen and brings every element's layout up to date.
+  void FitToScreen();
+  void Layout();
+  // Appends the whole canvas, in drawing order.
+  void Build(UiDrawList& out);
+
+  // IRaycaster: graphics marked as raycast targets under the point, topmost first.
+  void Raycast(Vec2 screen, std::vector<Node*>& hits) override;
+  int RaycastOrder() const override { return sortingOrder_; }
+
+  // Every enabled canvas, in creation order; those drawn after `camera`'s pass.
+  static const std::vector<Canvas*>& All();
+  static std::vector<Canvas*> ForCamera(const Camera* camera);
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  Vec2 reference_ = kDesignSize;
+  float match_ = 0;
+  int sortingOrder_ = 0;
+  Weak<Camera> camera_;
+  bool driveCamera_ = false;
+};
+
+}  // namespace ff

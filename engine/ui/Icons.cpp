@@ -1,0 +1,263 @@
+#include "ui/Icons.h"
+
+#include <cmath>
+#include <vector>
+
+#include "ui/UiPainter.h"
+
+namespace ff {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// Icon drawing in a unit square: (0,0) bottom-left, (1,1) top-right.
+struct Pen {
+  UiPainter& p;
+  UiRect r;
+  Vec2 P(float x, float y) const { return {r.x + x * r.width, r.y + y * r.height}; }
+  float L(float v) const { return v * r.width; }
+  UiRect R(float x, float y, float w, float h) const { return {r.x + x * r.width, r.y + y * r.height, w * r.width, h * r.height}; }
+  void Rect(float x, float y, float w, float h, float rad, const UiFill& f) { p.FillRoundedRect(R(x, y, w, h), L(rad), f); }
+  void Circle(float x, float y, float rad, const UiFill& f) { p.FillCircle(P(x, y), L(rad), f); }
+  void Ellipse(float x, float y, float rx, float ry, const UiFill& f) { p.FillEllipse(P(x, y), {L(rx), L(ry)}, f); }
+  void Ring(float x, float y, float rad, float w, const UiFill& f) { p.StrokeCircle(P(x, y), L(rad), L(w), f); }
+  void Line(float x0, float y0, float x1, float y1, float w, const UiFill& f) { p.Line(P(x0, y0), P(x1, y1), L(w), f); }
+  void Poly(std::initializer_list<Vec2> pts, const UiFill& f) {
+    std::vector<Vec2> v;
+    for (Vec2 q : pts) v.push_back(P(q.x, q.y));
+    p.FillConvex(v, f);
+  }
+  void Arc(float x, float y, float rad, float a0, float a1, float w, const UiFill& f) {
+    p.Stroke(p.ArcPath(P(x, y), L(rad), a0, a1), false, L(w), f, true);
+  }
+  // An arrow head at the end of an arc, pointing along the direction of travel.
+  void ArcHead(float x, float y, float rad, float angleDeg, bool ccw, float size, const UiFill& f) {
+    const float a = angleDeg * kDeg2Rad;
+    const Vec2 c(x, y), at = c + Vec2(std::cos(a), std::sin(a)) * rad;
+    Vec2 dir = Vec2(-std::sin(a), std::cos(a)) * (ccw ? 1.0f : -1.0f);
+    const Vec2 side(std::cos(a), std::sin(a));
+    Poly({at + dir * size, at - dir * size * 0.2f + side * size * 0.75f, at - dir * size * 0.2f - side * size * 0.75f}, f);
+  }
+  UiFill V(Color top, Color bottom, float x, float y, float w, float h) const {
+    return UiFill::Vertical(top, bottom, R(x, y, w, h));
+  }
+};
+
+const Color kWhite(1, 1, 1, 1);
+const Color kGoldLight = Color::Hex(0xFFE066);
+const Color kGold = Color::Hex(0xF5B82E);
+const Color kGoldDark = Color::Hex(0xC7851A);
+const Color kBrownLine = Color::Hex(0x5A3520);
+
+void Coin(Pen& d) {
+  d.Circle(0.5f, 0.46f, 0.46f, kGoldDark);
+  d.Circle(0.5f, 0.5f, 0.46f, d.V(kGoldLight, kGold, 0, 0.04f, 1, 0.92f));
+  d.Ring(0.5f, 0.5f, 0.33f, 0.05f, Color::Hex(0xE09A20));
+  // A raised star in the middle.
+  std::vector<Vec2> star;
+  for (int i = 0; i < 10; ++i) {
+    const float a = (90 + 36 * i) * kDeg2Rad, rr = i % 2 ? 0.09f : 0.21f;
+    star.push_back(d.P(0.5f + std::cos(a) * rr, 0.5f + std::sin(a) * rr));
+  }
+  // Star = centre pentagon plus five points (each convex).
+  std::vector<Vec2> inner;
+  for (int i = 1; i < 10; i += 2) inner.push_back(star[i]);
+  d.p.FillConvex(inner, Color::Hex(0xE09A20));
+  for (int i = 0; i < 10; i += 2) d.p.FillConvex({star[(i + 9) % 10], star[i], star[i + 1]}, Color::Hex(0xE09A20));
+  d.Ellipse(0.33f, 0.72f, 0.09f, 0.05f, Color(1, 1, 1, 0.55f));
+}
+
+void Key(Pen& d) {
+  const UiFill g = d.V(kGoldLight, kGold, 0, 0.1f, 1, 0.8f);
+  d.Line(0.38f, 0.5f, 0.9f, 0.5f, 0.11f, kGoldDark);
+  d.Ring(0.26f, 0.5f, 0.15f, 0.1f, kGoldDark);
+  d.Line(0.38f, 0.52f, 0.9f, 0.52f, 0.09f, g);
+  d.Rect(0.66f, 0.28f, 0.08f, 0.22f, 0.02f, g);
+  d.Rect(0.8f, 0.32f, 0.08f, 0.18f, 0.02f, g);
+  d.Ring(0.26f, 0.52f, 0.15f, 0.08f, g);
+}
+
+void Hand(Pen& d) {
+  const Color skin = Color::Hex(0xFFD9B3), shade = Color::Hex(0xF2B98C);
+  const Color line = kBrownLine;
+  // Outline first, then the same shapes a little smaller in skin colour.
+  auto shapes = [&](float o, const UiFill& f, const UiFill& f2) {
+    d.Rect(0.36f - o, 0.42f - o, 0.16f + 2 * o, 0.54f + 2 * o, 0.08f + o, f);   // index finger
+    d.Rect(0.24f - o, 0.04f - o, 0.56f + 2 * o, 0.5f + 2 * o, 0.16f + o, f);    // palm
+    d.Rect(0.5f - o, 0.3f - o, 0.14f + 2 * o, 0.26f + 2 * o, 0.07f + o, f2);    // folded fingers
+    d.Rect(0.62f - o, 0.26f - o, 0.14f + 2 * o, 0.24f + 2 * o, 0.07f + o, f2);
+    d.Ellipse(0.2f, 0.3f, 0.1f + o, 0.16f + o, f);                              // thumb
+  };
+  shapes(0.035f, line, line);
+  shapes(0, skin, shade);
+  d.Ellipse(0.44f, 0.86f, 0.04f, 0.05f, Color(1, 1, 1, 0.6f));  // nail shine
+}
+
+void Chest(Pen& d) {
+  const Color wood = Color::Hex(0xB5652E), woodDark = Color::Hex(0x7A3E1B);
+  d.Rect(0.06f, 0.06f, 0.88f, 0.5f, 0.06f, woodDark);
+  d.Rect(0.09f, 0.09f, 0.82f, 0.44f, 0.05f, d.V(wood, Color::Hex(0x96501F), 0, 0.09f, 1, 0.44f));
+  d.Rect(0.06f, 0.52f, 0.88f, 0.36f, 0.16f, woodDark);
+  d.Rect(0.09f, 0.55f, 0.82f, 0.3f, 0.14f, d.V(Color::Hex(0xD07A3A), wood, 0, 0.55f, 1, 0.3f));
+  for (float x : {0.2f, 0.72f}) d.Rect(x, 0.06f, 0.08f, 0.82f, 0.02f, d.V(kGoldLight, kGold, 0, 0.06f, 1, 0.82f));
+  d.Rect(0.06f, 0.5f, 0.88f, 0.06f, 0.02f, kGold);
+  d.Rect(0.4f, 0.36f, 0.2f, 0.24f, 0.05f, kGoldDark);
+  d.Rect(0.42f, 0.38f, 0.16f, 0.2f, 0.04f, kGoldLight);
+  d.Circle(0.5f, 0.5f, 0.03f, woodDark);
+  d.Poly({{0.485f, 0.42f}, {0.515f, 0.42f}, {0.505f, 0.5f}, {0.495f, 0.5f}}, woodDark);
+}
+
+void Gift(Pen& d) {
+  const Color red = Color::Hex(0xE8503A), redDark = Color::Hex(0xB53424);
+  const Color ribbon = Color::Hex(0xFFD54A);
+  d.Rect(0.12f, 0.06f, 0.76f, 0.5f, 0.05f, d.V(red, redDark, 0, 0.06f, 1, 0.5f));
+  d.Rect(0.06f, 0.5f, 0.88f, 0.2f, 0.05f, d.V(Color::Hex(0xF26A50), red, 0, 0.5f, 1, 0.2f));
+  d.Rect(0.44f, 0.06f, 0.12f, 0.64f, 0.02f, ribbon);
+  d.Rect(0.06f, 0.57f, 0.88f, 0.07f, 0.02f, Color(1, 1, 1, 0.18f));
+  // Bow: two loops and a knot.
+  d.p.Stroke({d.P(0.5f, 0.72f), d.P(0.3f, 0.92f), d.P(0.22f, 0.8f), d.P(0.5f, 0.72f)}, true, d.L(0.07f), ribbon);
+  d.p.Stroke({d.P(0.5f, 0.72f), d.P(0.7f, 0.92f), d.P(0.78f, 0.8f), d.P(0.5f, 0.72f)}, true, d.L(0.07f), ribbon);
+  d.Circle(0.5f, 0.72f, 0.07f, Color::Hex(0xF0B020));
+}
+
+void Lock(Pen& d) {
+  const Color body = Color::Hex(0xF5B82E), dark = Color::Hex(0xB8801C), metal = Color::Hex(0x9AA3AD);
+  d.Arc(0.5f, 0.52f, 0.22f, 0, 180, 0.1f, metal);
+  d.Line(0.28f, 0.52f, 0.28f, 0.42f, 0.1f, metal);
+  d.Line(0.72f, 0.52f, 0.72f, 0.42f, 0.1f, metal);
+  d.Rect(0.14f, 0.04f, 0.72f, 0.5f, 0.1f, dark);
+  d.Rect(0.16f, 0.07f, 0.68f, 0.45f, 0.09f, d.V(Color::Hex(0xFFD45C), body, 0, 0.07f, 1, 0.45f));
+  d.Circle(0.5f, 0.32f, 0.07f, Color::Hex(0x6B4512));
+  d.Poly({{0.46f, 0.14f}, {0.54f, 0.14f}, {0.52f, 0.3f}, {0.48f, 0.3f}}, Color::Hex(0x6B4512));
+}
+
+void Undo(Pen& d) {
+  d.Arc(0.5f, 0.46f, 0.3f, -60, 150, 0.12f, kWhite);
+  d.ArcHead(0.5f, 0.46f, 0.3f, 165, true, 0.17f, kWhite);
+}
+
+void Reset(Pen& d) {
+  d.Arc(0.5f, 0.5f, 0.3f, 110, 380, 0.12f, kWhite);
+  d.ArcHead(0.5f, 0.5f, 0.3f, 95, true, 0.17f, kWhite);
+}
+
+void Skip(Pen& d) {
+  d.Poly({{0.12f, 0.22f}, {0.46f, 0.5f}, {0.12f, 0.78f}}, kWhite);
+  d.Poly({{0.44f, 0.22f}, {0.78f, 0.5f}, {0.44f, 0.78f}}, kWhite);
+  d.Rect(0.78f, 0.22f, 0.1f, 0.56f, 0.03f, kWhite);
+}
+
+void Food(Pen& d) {
+  const Color bun = Color::Hex(0xF0A64A), bunDark = Color::Hex(0xC97A2C);
+  // Bottom bun, patty, cheese, lettuce, top bun (a dome).
+  d.Rect(0.12f, 0.1f, 0.76f, 0.16f, 0.07f, d.V(bun, bunDark, 0, 0.1f, 1, 0.16f));
+  d.Rect(0.08f, 0.26f, 0.84f, 0.15f, 0.075f, d.V(Color::Hex(0x8A4B2A), Color::Hex(0x5E3019), 0, 0.26f, 1, 0.15f));
+  d.Poly({{0.1f, 0.42f}, {0.9f, 0.42f}, {0.62f, 0.32f}}, Color::Hex(0xFFD23F));
+  d.Poly({{0.1f, 0.42f}, {0.9f, 0.42f}, {0.3f, 0.33f}}, Color::Hex(0xFFD23F));
+  for (int i = 0; i < 5; ++i) d.Ellipse(0.16f + i * 0.17f, 0.44f, 0.1f, 0.05f, Color::Hex(0x6CBF3C));
+  std::vector<Vec2> dome;
+  for (int i = 0; i <= 24; ++i) {
+    const float a = kPi * i / 24;
+    dome.push_back(d.P(0.5f + std::cos(a) * 0.42f, 0.48f + std::sin(a) * 0.38f));
+  }
+  d.p.FillConvex(dome, d.V(Color::Hex(0xFFC266), bun, 0, 0.48f, 1, 0.38f));
+  for (Vec2 s : {Vec2(0.34f, 0.7f), Vec2(0.5f, 0.78f), Vec2(0.64f, 0.68f), Vec2(0.44f, 0.62f), Vec2(0.7f, 0.56f),
+                 Vec2(0.28f, 0.58f)})
+    d.Ellipse(s.x, s.y, 0.03f, 0.018f, Color::Hex(0xFFF3D6));
+}
+
+void Gear(Pen& d) {
+  for (int i = 0; i < 8; ++i) {
+    const float a = i * kPi / 4;
+    const Vec2 c(0.5f, 0.5f), u(std::cos(a), std::sin(a)), v(-u.y, u.x);
+    const float w = 0.075f;
+    d.Poly({c + u * 0.26f - v * w, c + u * 0.44f - v * w * 0.8f, c + u * 0.44f + v * w * 0.8f, c + u * 0.26f + v * w}, kWhite);
+  }
+  d.Ring(0.5f, 0.5f, 0.23f, 0.18f, kWhite);
+}
+
+void SpeakerBody(Pen& d) {
+  d.Rect(0.1f, 0.36f, 0.18f, 0.28f, 0.04f, kWhite);
+  d.Poly({{0.24f, 0.36f}, {0.5f, 0.14f}, {0.5f, 0.86f}, {0.24f, 0.64f}}, kWhite);
+}
+
+void SpeakerOn(Pen& d) {
+  SpeakerBody(d);
+  d.Arc(0.52f, 0.5f, 0.16f, -50, 50, 0.07f, kWhite);
+  d.Arc(0.52f, 0.5f, 0.32f, -50, 50, 0.07f, kWhite);
+}
+
+void SpeakerOff(Pen& d) {
+  SpeakerBody(d);
+  d.Line(0.62f, 0.36f, 0.88f, 0.64f, 0.08f, kWhite);
+  d.Line(0.62f, 0.64f, 0.88f, 0.36f, 0.08f, kWhite);
+}
+
+void Vibration(Pen& d) {
+  d.p.StrokeRoundedRect(d.R(0.32f, 0.12f, 0.36f, 0.76f), d.L(0.07f), d.L(0.07f), kWhite);
+  d.Rect(0.44f, 0.18f, 0.12f, 0.04f, 0.02f, kWhite);
+  for (float s : {-1.0f, 1.0f}) {
+    const float x0 = 0.5f + s * 0.28f, x1 = 0.5f + s * 0.38f;
+    d.p.Stroke({d.P(x0, 0.3f), d.P(x1, 0.4f), d.P(x0, 0.5f), d.P(x1, 0.6f), d.P(x0, 0.7f)}, false, d.L(0.06f), kWhite,
+               true);
+  }
+}
+
+void Video(Pen& d) {
+  d.Rect(0.06f, 0.24f, 0.6f, 0.52f, 0.1f, kWhite);
+  d.Poly({{0.66f, 0.44f}, {0.94f, 0.26f}, {0.94f, 0.74f}, {0.66f, 0.56f}}, kWhite);
+}
+
+void Close(Pen& d) {
+  d.Line(0.22f, 0.22f, 0.78f, 0.78f, 0.14f, kWhite);
+  d.Line(0.22f, 0.78f, 0.78f, 0.22f, 0.14f, kWhite);
+}
+
+void Check(Pen& d) { d.p.Stroke({d.P(0.18f, 0.5f), d.P(0.42f, 0.26f), d.P(0.84f, 0.74f)}, false, d.L(0.14f), kWhite, true); }
+
+void Star(Pen& d) {
+  std::vector<Vec2> pts;
+  for (int i = 0; i < 10; ++i) {
+    const float a = (90 + 36 * i) * kDeg2Rad, rr = i % 2 ? 0.2f : 0.46f;
+    pts.push_back(d.P(0.5f + std::cos(a) * rr, 0.48f + std::sin(a) * rr));
+  }
+  std::vector<Vec2> inner;
+  for (int i = 1; i < 10; i += 2) inner.push_back(pts[i]);
+  d.p.FillConvex(inner, kWhite);
+  for (int i = 0; i < 10; i += 2) d.p.FillConvex({pts[(i + 9) % 10], pts[i], pts[i + 1]}, kWhite);
+}
+
+}  // namespace
+
+void Icons::Draw(UiPainter& p, IconKind kind, const UiRect& r) {
+  Pen d{p, r};
+  switch (kind) {
+    case IconKind::Coin: Coin(d); break;
+    case IconKind::Key: Key(d); break;
+    case IconKind::PointingHand: Hand(d); break;
+    case IconKind::Chest: Chest(d); break;
+    case IconKind::GiftBox: Gift(d); break;
+    case IconKind::Lock: Lock(d); break;
+    case IconKind::Undo: Undo(d); break;
+    case IconKind::Reset: Reset(d); break;
+    case IconKind::Skip: Skip(d); break;
+    case IconKind::Food: Food(d); break;
+    case IconKind::Gear: Gear(d); break;
+    case IconKind::SpeakerOn: SpeakerOn(d); break;
+    case IconKind::SpeakerOff: SpeakerOff(d); break;
+    case IconKind::Vibration: Vibration(d); break;
+    case IconKind::Video: Video(d); break;
+    case IconKind::Close: Close(d); break;
+    case IconKind::Check: Check(d); break;
+    case IconKind::Star: Star(d); break;
+  }
+}
+
+const char* Icons::Name(IconKind kind) {
+  static const char* names[kCount] = {"coin", "key", "hand", "chest", "gift", "lock", "undo", "reset", "skip",
+                                      "food", "gear", "speaker-on", "speaker-off", "vibration", "video", "close",
+                                      "check", "star"};
+  return names[static_cast<int>(kind)];
+}
+
+}  // namespace ff

@@ -1,0 +1,24 @@
+#pragma once
+#include "ui/UiRect.h"
+
+namespace ff {
+
+class UiPainter;
+
+// The game's icons, drawn from vector shapes. Coin, key, hand, chest, gift, lock and
+// food come in their own colours; the rest are white glyphs to be tinted by the image's
+// colour (they sit on coloured buttons).
+enum class IconKind {
+  Coin, Key, PointingHand, Chest, GiftBox, Lock, Undo, Reset, Skip, Food, Gear,
+  SpeakerOn, SpeakerOff, Vibration, Video, Close, Check, Star,
+};
+
+class Icons {
+ public:
+  // Draws `kind` filling the square `r` (local units of the painter).
+  static void Draw(UiPainter& p, IconKind kind, const UiRect& r);
+  static const char* Name(IconKind kind);
+  static constexpr int kCount = static_cast<int>(IconKind::Star) + 1;
+};
+
+}  // namespace ff

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "core/Math.h"
+
+namespace ff {
+
+class UiTexture;
+
+// One vertex of the UI: screen pixels (origin bottom-left), texture coordinates (0,0 is
+// the texture's top-left) and a straight (not premultiplied) colour.
+struct UiVertex {
+  Vec2 position;
+  Vec2 uv;
+  Vec4 color;
+};
+
+// A run of triangles drawn with one texture; null texture means plain colour.
+struct UiDrawCommand {
+  const UiTexture* texture = nullptr;
+  uint32_t firstIndex = 0;
+  uint32_t indexCount = 0;
+};
+
+// What a canvas produces each frame: an indexed triangle list in drawing order, to be
+// drawn with alpha blending and no depth test.
+class UiDrawList {
+ public:
+  std::vector<UiVertex> vertices;
+  std::vector<uint32_t> indices;
+  std::vector<UiDrawCommand> commands;
+
+  void Clear() {
+    vertices.clear();
+    indices.clear();
+    commands.clear();
+  }
+  bool Empty() const { return indices.empty(); }
+  // Starts a run with this texture unless the current one already uses it.
+  void UseTexture(const UiTexture* t) {
+    if (!commands.empty() && commands.back().texture == t) return;
+    if (!commands.empty() && commands.back().indexCount == 0) {
+      commands.back().texture = t;
+      return;
+    }
+    commands.push_back({t, static_cast<uint32_t>(indices.size()), 0});
+  }
+  uint32_t AddVertex(const UiVertex& v) {
+    vertices.push_back(v);
+    return static_cast<uint32_t>(vertices.size() - 1);
+  }
+  void AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
+    if (commands.empty()) UseTexture(nullptr);
+    indices.insert(indices.end(), {a, b, c});
+    commands.back().indexCount += 3;
+  }
+};
+
+}  // namespace ff
