@@ -1,0 +1,199 @@
+// flipfeast-levels: the level catalogue's command-line tool.
+//   convert TABLE OUT   the designers' table -> catalogue JSON (OUT is rewritten)
+//   check FILE          every level: solvable, distinct solutions, random win share
+//   solve FILE LEVEL    one shortest solution of a level (numbered from 1)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/BoardState.h"
+#include "board/LevelSolver.h"
+#include "core/Log.h"
+#include "model/LevelCatalog.h"
+#include "model/ParseLevelModel.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: flipfeast-levels convert TABLE OUT\n"
+    "       flipfeast-levels check FILE [--cap N] [--samples N] [--seed N]\n"
+    "       flipfeast-levels solve FILE LEVEL\n"
+    "\n"
+    "convert  turns the designers' table (6 lines a level, a label cell, then 4 codes a row)\n"
+    "         into the catalogue JSON; OUT is rewritten, and nothing is written when the\n"
+    "         result is not a valid catalogue.\n"
+    "check    for each level: solvable or not (levels 1-5 under the tutorial rule), distinct\n"
+    "         solutions up to --cap (default 1000000), the share of --samples random plays\n"
+    "         (default 1000, --seed default 1) that win; exits 1 on a malformed catalogue, an\n"
+    "         unsolvable level, or a tutorial level without a hint at the start.\n"
+    "solve    prints the level's board and one shortest solution.\n";
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "flipfeast-levels: %s\n", message.c_str());
+  return 1;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::optional<uint64_t> ParseCount(const std::string& text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 18) return std::nullopt;
+  return std::stoull(text);
+}
+
+std::string Percent(double share) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f%%", share * 100.0);
+  return buf;
+}
+
+int Convert(const std::string& tablePath, const std::string& outPath) {
+  const auto table = ReadFile(tablePath);
+  if (!table) return Fail("cannot read " + tablePath);
+  ff::Log::SetMinLevel(ff::LogLevel::Warning);  // the converter logs the whole JSON at info
+  const std::string json = ParseLevelModel::ConvertText(*table);
+  const LevelCatalog::Result parsed = LevelCatalog::Parse(json);
+  if (!parsed.Ok()) return Fail(tablePath + ": the table does not make a valid catalogue: " + parsed.error);
+  // Written next to the target and renamed over it, so a failed write never leaves half a
+  // catalogue behind.
+  const std::string tmp = outPath + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << json << '\n';
+    out.close();
+    if (!out) return Fail("cannot write " + tmp);
+  }
+  if (std::rename(tmp.c_str(), outPath.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    return Fail("cannot replace " + outPath);
+  }
+  std::printf("%s: %zu levels written to %s\n", tablePath.c_str(), parsed.levels.size(), outPath.c_str());
+  return 0;
+}
+
+int Check(const std::string& path, uint64_t cap, int32_t samples, uint64_t seed) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const LevelCatalog::Result parsed = LevelCatalog::ParseFile(path);
+  if (!parsed.Ok()) return Fail(path + ": " + parsed.error);
+  int solvable = 0;
+  int problems = 0;
+  uint64_t states = 0;
+  for (size_t i = 0; i < parsed.levels.size(); ++i) {
+    const int32_t number = static_cast<int32_t>(i + 1);
+    const bool tutorial = LevelSolver::IsTutorialLevel(number);
+    const BoardState board = BoardState::FromLayout(parsed.levels[i].arrange2DList);
+    LevelSolver solver(board, tutorial);
+    const LevelSolver::Solution solution = solver.Solve();
+    const bool limited = solver.LimitReached();
+    std::string line = "level " + std::to_string(number) + ": " + std::to_string(board.Rows()) + "x" +
+                       std::to_string(board.Cols()) + ", " + std::to_string(board.PieceCount()) + " pieces, ";
+    if (solution.solvable) {
+      ++solvable;
+      const uint64_t count = solver.CountSolutions(cap);
+      line += "solvable in " + std::to_string(solution.moves.size()) + " moves, solutions " +
+              (count >= cap ? ">=" : "") + std::to_string(count);
+    } else if (limited) {
+      ++problems;
+      line += "undecided: the search stopped at its state limit";
+    } else {
+      ++problems;
+      line += "UNSOLVABLE";
+    }
+    line += ", random wins " + Percent(solver.RandomWinShare(samples, seed));
+    if (tutorial) {
+      const auto hint = board.TutorialHint();
+      if (hint) {
+        line += ", hint " + hint->start.ToString() + "->" + hint->end.ToString();
+      } else {
+        ++problems;
+        line += ", NO TUTORIAL HINT at the start";
+      }
+    }
+    states += solver.StatesExplored();
+    std::printf("%s\n", line.c_str());
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("%zu levels, %d solvable, %d with problems; %llu states explored in %.3f s (%.0f states/s)\n",
+              parsed.levels.size(), solvable, problems, static_cast<unsigned long long>(states), seconds,
+              seconds > 0 ? states / seconds : 0.0);
+  return problems == 0 ? 0 : 1;
+}
+
+void PrintBoard(const BoardState& board) {
+  for (int32_t r = 0; r < board.Rows(); ++r) {
+    std::string row = "  ";
+    for (int32_t c = 0; c < board.Cols(); ++c) {
+      const auto& stack = board.StackAt({r, c});
+      row += stack.empty() ? " ." : (stack.front().IsCover() ? " C" : " F");
+    }
+    std::printf("%s\n", row.c_str());
+  }
+}
+
+int Solve(const std::string& path, const std::string& levelText) {
+  const LevelCatalog::Result parsed = LevelCatalog::ParseFile(path);
+  if (!parsed.Ok()) return Fail(path + ": " + parsed.error);
+  const auto number = ParseCount(levelText);
+  if (!number || *number < 1 || *number > parsed.levels.size())
+    return Fail("level must be a number from 1 to " + std::to_string(parsed.levels.size()) + ", not " + levelText);
+  const int32_t n = static_cast<int32_t>(*number);
+  BoardState board = BoardState::FromLayout(parsed.levels[n - 1].arrange2DList);
+  const bool tutorial = LevelSolver::IsTutorialLevel(n);
+  std::printf("level %d (C cover, F food; cells are {row,col} of this board, row 0 at the top)%s\n", n,
+              tutorial ? ", tutorial rule" : "");
+  PrintBoard(board);
+  LevelSolver solver(board, tutorial);
+  const LevelSolver::Solution solution = solver.Solve();
+  if (!solution.solvable) {
+    std::printf(solver.LimitReached() ? "undecided: the search stopped at its state limit\n" : "no solution\n");
+    return 1;
+  }
+  for (size_t i = 0; i < solution.moves.size(); ++i) {
+    const BoardMove& m = solution.moves[i];
+    std::printf("%zu. %s onto %s\n", i + 1, m.ToString().c_str(), m.To().ToString().c_str());
+    board.Apply(m, tutorial);
+  }
+  std::string stack;
+  for (BoardCell c : board.OccupiedCells())
+    for (const BoardPiece& p : board.StackAt(c)) stack += p.IsCover() ? 'C' : 'F';
+  std::printf("won: one stack, bottom to top %s\n", stack.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    std::fputs(kUsage, args.empty() ? stderr : stdout);
+    return args.empty() ? 2 : 0;
+  }
+  const std::string& cmd = args[0];
+  if (cmd == "convert" && args.size() == 3) return Convert(args[1], args[2]);
+  if (cmd == "solve" && args.size() == 3) return Solve(args[1], args[2]);
+  if (cmd == "check" && args.size() >= 2) {
+    uint64_t cap = 1'000'000, seed = 1, samples = 1000;
+    for (size_t i = 2; i < args.size(); i += 2) {
+      if (i + 1 >= args.size()) return Fail(args[i] + " needs a value");
+      const auto v = ParseCount(args[i + 1]);
+      if (!v) return Fail(args[i] + " needs a whole number, not " + args[i + 1]);
+      if (args[i] == "--cap" && *v >= 1) cap = *v;
+      else if (args[i] == "--samples" && *v >= 1 && *v <= 10'000'000) samples = *v;
+      else if (args[i] == "--seed") seed = *v;
+      else return Fail("unknown or out-of-range option " + args[i] + " " + args[i + 1]);
+    }
+    return Check(args[1], cap, static_cast<int32_t>(samples), seed);
+  }
+  std::fputs(kUsage, stderr);
+  return 2;
+}
