@@ -1,9 +1,11 @@
 #include "model/ParseLevelModel.h"
 
 #include <cctype>
+#include <fstream>
 #include <vector>
 
 #include "core/Log.h"
+#include "scene/Resources.h"
 
 namespace {
 
@@ -48,4 +50,15 @@ std::string ParseLevelModel::ConvertText(const std::string& table) {
   for (char ch : json)
     if (!std::isspace(static_cast<unsigned char>(ch))) compact += ch;
   return compact;
+}
+
+void ParseLevelModel::ParseLevel(const std::string& dataPath, const std::string& savePath) {
+  // Resources has already written the reason when the asset is missing or refused.
+  const std::optional<std::string> table = ff::Resources::LoadText(dataPath);
+  if (!table) return;
+  const std::string json = ConvertText(*table);
+  std::ofstream out(savePath, std::ios::binary | std::ios::app);
+  out << json << '\n';
+  out.close();
+  if (!out) ff::Log::Error("ParseLevel: cannot append to {}", savePath);
 }

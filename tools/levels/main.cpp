@@ -2,6 +2,7 @@
 //   convert TABLE OUT   the designers' table -> catalogue JSON (OUT is rewritten)
 //   check FILE          every level: solvable, distinct solutions, random win share
 //   solve FILE LEVEL    one shortest solution of a level (numbered from 1)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +25,9 @@ constexpr const char* kUsage =
     "       flipfeast-levels check FILE [--cap N] [--samples N] [--seed N]\n"
     "       flipfeast-levels solve FILE LEVEL\n"
     "\n"
-    "convert  turns the designers' table (6 lines a level, a label cell, then 4 codes a row)\n"
-    "         into the catalogue JSON; OUT is rewritten, and nothing is written when the\n"
-    "         result is not a valid catalogue.\n"
+    "convert  turns the designers' table (6 lines a level, a label cell, then 4 codes a row;\n"
+    "         a final line break is ignored) into the catalogue JSON; OUT is rewritten, and\n"
+    "         nothing is written when the result is not a valid catalogue.\n"
     "check    for each level: solvable or not (levels 1-5 under the tutorial rule), distinct\n"
     "         solutions up to --cap (default 1000000), the share of --samples random plays\n"
     "         (default 1000, --seed default 1) that win; exits 1 on a malformed catalogue, an\n"
@@ -58,8 +59,14 @@ std::string Percent(double share) {
 }
 
 int Convert(const std::string& tablePath, const std::string& outPath) {
-  const auto table = ReadFile(tablePath);
+  auto table = ReadFile(tablePath);
   if (!table) return Fail("cannot read " + tablePath);
+  // Editors add a final line break that the line-exact converter would read as a seventh
+  // row; the table's own lines are what the designer sees.
+  while (!table->empty() && (table->back() == '\n' || table->back() == '\r')) table->pop_back();
+  const size_t lines = static_cast<size_t>(std::count(table->begin(), table->end(), '\n')) + 1;
+  if (lines % 6 != 0)
+    return Fail(tablePath + ": the table has " + std::to_string(lines) + " lines; each level is exactly 6 lines");
   ff::Log::SetMinLevel(ff::LogLevel::Warning);  // the converter logs the whole JSON at info
   const std::string json = ParseLevelModel::ConvertText(*table);
   const LevelCatalog::Result parsed = LevelCatalog::Parse(json);

@@ -58,7 +58,10 @@ TEST(ShippedCatalogue, EveryLevelIsWellFormedAndSolvable) {
 
 TEST(ShippedCatalogue, IsTheConvertedDesignersTable) {
   // Catches a table edited without rebuilding the catalogue (tools/levelgen/rebuild.sh).
-  EXPECT_EQ(ParseLevelModel::ConvertText(Read(kTable)) + "\n", Read(kCatalogue));
+  std::string table = Read(kTable);
+  // flipfeast-levels convert ignores a final line break an editor may add.
+  while (!table.empty() && (table.back() == '\n' || table.back() == '\r')) table.pop_back();
+  EXPECT_EQ(ParseLevelModel::ConvertText(table) + "\n", Read(kCatalogue));
 }
 
 }  // namespace

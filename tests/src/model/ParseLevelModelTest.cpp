@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "model/LevelCatalog.h"
 #include "model/ParseLevelModel.h"
+#include "scene/Resources.h"
 
 namespace {
 
@@ -38,6 +43,29 @@ TEST(ParseLevelModel, TwelveLinesGiveTwoLevelsWithoutLabelsOrWhitespace) {
 TEST(ParseLevelModel, TrailingEmptyLineMakesAnInvalidCatalogue) {
   // The conversion is line-exact: a seventh line opens a third level that never closes.
   EXPECT_FALSE(LevelCatalog::Parse(ParseLevelModel::ConvertText(kTable + "\n")).Ok());
+}
+
+TEST(ParseLevelModel, ParseLevelAppendsOneLineForEachRunAndSkipsAMissingAsset) {
+  namespace fs = std::filesystem;
+  char tmpl[] = "/tmp/ff-parselevel-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const fs::path dir = tmpl;
+  fs::create_directories(dir / "levels");
+  std::ofstream(dir / "levels" / "table.txt", std::ios::binary) << kTable;
+  ff::Resources::SetDataDir(dir.string());
+  const std::string save = (dir / "Level.json").string();
+
+  ParseLevelModel::ParseLevel("levels/table", save);
+  ParseLevelModel::ParseLevel("levels/table", save);
+  ParseLevelModel::ParseLevel("levels/missing", save);
+  ff::Resources::SetDataDir("");
+
+  std::ifstream in(save, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string json = ParseLevelModel::ConvertText(kTable);
+  EXPECT_EQ(text.str(), json + "\n" + json + "\n");
+  fs::remove_all(dir);
 }
 
 }  // namespace
