@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/GameStartup.h"
 #include "core/Log.h"
 #include "platform/App.h"
 #include "platform/HeadlessPlatform.h"
+#include "model/ApplicationModel.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -27,7 +29,13 @@ int main(int argc, char** argv) {
   ff::AppOptions& o = cl->options;
   auto platform = std::make_unique<ff::HeadlessPlatform>(o.width, o.height);
   ff::App app(o, std::move(platform));
-  app.Scenes().Register("Main", [](ff::Scene&) {});
-  app.Scenes().LoadScene("Main");
-  return app.Run();
+  GameStartup::Prepare(o);
+  GameStartup::RegisterScenes(app.Scenes());
+  app.Scenes().LoadScene(GameStartup::kLoadingScene);
+  const int status = app.Run();
+  // A catalogue that could not be used has already been reported in one line.
+  if (!ApplicationModel::LoadError().empty()) return 1;
+  if (ff::Scene* scene = app.Scenes().ActiveScene(); scene && o.headless)
+    std::fprintf(stderr, "flipfeast: scene %s active after %d frames\n", scene->Name().c_str(), o.frames);
+  return status;
 }

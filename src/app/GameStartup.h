@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+namespace ff {
+class SceneManager;
+struct AppOptions;
+}
+
+// What main does before the frame loop: the profile folder and the game's scenes.
+class GameStartup {
+ public:
+  static constexpr const char* kLoadingScene = "Loading";
+  // Opens the preference store (and so the analytics log beside it) in `profileDir`;
+  // empty means the per-user data folder.
+  static bool OpenProfile(const std::string& profileDir);
+  // The data folder (--data) and the profile folder (--profile) of `options`.
+  static bool Prepare(const ff::AppOptions& options);
+  // Registers "Loading" and "GAME".
+  static void RegisterScenes(ff::SceneManager& scenes);
+};

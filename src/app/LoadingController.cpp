@@ -1,0 +1,72 @@
+#include "app/LoadingController.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "model/ApplicationModel.h"
+#include "platform/App.h"
+#include "scene/SceneManager.h"
+
+void LoadingController::Start() {
+  loadDataComplete = false;
+  if (ff::App* app = ff::App::CurrentOrNull()) app->SetTargetFrameRate(30);
+  auto done = [this] { loadDataComplete = true; };
+  auto failed = [this](const std::string& line) { OnLoadFailed(line); };
+  StartRoutine(dataLoader ? dataLoader(done, failed) : ApplicationModel::LoadOrInit(done, failed));
+  textRoutine = StartRoutine(LoadingText());
+  StartRoutine(LoadGameScene());
+}
+
+void LoadingController::OnLoadFailed(const std::string& line) {
+  // The data load has switched the engine's log off; this line must still be seen.
+  std::fprintf(stderr, "flipfeast: %s\n", line.c_str());
+  StopRoutine(textRoutine);
+  if (ff::App* app = ff::App::CurrentOrNull()) app->Quit();
+}
+
+void LoadingController::SetFillAmount(float fill) {
+  // Clamped, and a sum of steps that lands a rounding error short of full counts as full.
+  fillAmount = fill >= 1 - 1e-4f ? 1.0f : std::clamp(fill, 0.0f, 1.0f);
+  if (onFillChanged) onFillChanged(fillAmount);
+}
+
+void LoadingController::SetLoadText(const std::string& text) {
+  loadText = text;
+  if (onTextChanged) onTextChanged(loadText);
+}
+
+ff::Routine LoadingController::LoadingText() {
+  for (;;) {
+    SetLoadText("LOADING.");
+    co_await ff::WaitSeconds{0.2f};
+    SetLoadText("LOADING..");
+    co_await ff::WaitSeconds{0.2f};
+    SetLoadText("LOADING...");
+    co_await ff::WaitSeconds{0.2f};
+  }
+}
+
+ff::Routine LoadingController::LoadGameScene() {
+  co_await ff::WaitFrame{};
+  ff::SceneManager* scenes = ff::SceneManager::Current();
+  async = scenes ? scenes->LoadSceneAsync(kGameScene) : nullptr;
+  if (!async) co_return;
+  async->SetAllowSceneActivation(false);
+  enableWait = true;
+  // The scene load has only just started, so this reads its first progress. The phase
+  // runs once: were it to wait for a progress below one half, a platform already past
+  // it would hold the loading screen for ever.
+  SetFillAmount(async->Progress());
+  enableWait = false;
+  co_await ff::WaitFrame{};
+  while (!loadDataComplete) {
+    SetFillAmount(fillAmount + 0.02f);
+    co_await ff::WaitFrame{};
+  }
+  while (fillAmount < 1) {
+    SetFillAmount(fillAmount + 0.04f);
+    co_await ff::WaitFrame{};
+  }
+  StopRoutine(textRoutine);
+  async->SetAllowSceneActivation(true);
+}

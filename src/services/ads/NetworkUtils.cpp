@@ -1,0 +1,215 @@
+#include "services/ads/NetworkUtils.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/App.h"
+#include "platform/MainThreadDispatcher.h"
+#include "services/analytics/StatisticsController.h"
+
+namespace {
+std::mutex gUrlLock;
+std::string gCheckUrl;
+
+double RealSeconds() {
+  if (ff::App* app = ff::App::CurrentOrNull()) return app->GetClock().RealTime();
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Closes the socket on every path out.
+struct Socket {
+  int fd = -1;
+  ~Socket() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{fd, events, 0};
+    const int r = ::poll(&p, 1, static_cast<int>(left));
+    if (r > 0) return (p.revents & (events | POLLHUP | POLLERR)) != 0;
+    if (r == 0) return false;
+    if (errno != EINTR) return false;
+  }
+}
+}  // namespace
+
+std::string NetworkUtils::NetState() {
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return "unknow";
+  bool up = false;
+  for (ifaddrs* a = list; a; a = a->ifa_next) {
+    if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING))
+      continue;
+    if (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6) up = true;
+  }
+  ::freeifaddrs(list);
+  // A desktop has no carrier data: any running network interface is the local network.
+  return up ? "wifi" : "notReachable";
+}
+
+std::string NetworkUtils::GetNetstate() { return mState.empty() ? NetState() : mState; }
+
+std::string NetworkUtils::CheckUrl() {
+  std::lock_guard lock(gUrlLock);
+  if (!gCheckUrl.empty()) return gCheckUrl;
+  if (const char* env = std::getenv("FLIPFEAST_NETCHECK_URL"); env && *env) return env;
+  return kDefaultCheckUrl;
+}
+
+void NetworkUtils::SetCheckUrl(std::string url) {
+  std::lock_guard lock(gUrlLock);
+  gCheckUrl = std::move(url);
+}
+
+bool NetworkUtils::HttpGet(const std::string& url, int timeoutMs) {
+  const std::string scheme = "http://";
+  if (url.compare(0, scheme.size(), scheme) != 0) return false;
+  const std::string rest = url.substr(scheme.size());
+  const size_t slash = rest.find('/');
+  std::string hostPort = rest.substr(0, slash);
+  const std::string path = slash == std::string::npos ? "/" : rest.substr(slash);
+  std::string host = hostPort, port = "80";
+  if (!hostPort.empty() && hostPort[0] == '[') {  // [::1]:port
+    const size_t close = hostPort.find(']');
+    if (close == std::string::npos) return false;
+    host = hostPort.substr(1, close - 1);
+    if (close + 1 < hostPort.size() && hostPort[close + 1] == ':') port = hostPort.substr(close + 2);
+  } else if (const size_t colon = hostPort.rfind(':'); colon != std::string::npos) {
+    host = hostPort.substr(0, colon);
+    port = hostPort.substr(colon + 1);
+  }
+  if (host.empty() || port.empty()) return false;
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0 || !found) return false;
+  std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addrs(found, &::freeaddrinfo);
+
+  for (addrinfo* a = addrs.get(); a; a = a->ai_next) {
+    Socket s;
+    s.fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+    if (s.fd < 0) continue;
+    if (::connect(s.fd, a->ai_addr, a->ai_addrlen) != 0) {
+      if (errno != EINPROGRESS || !WaitFor(s.fd, POLLOUT, deadline)) continue;
+      int err = 0;
+      socklen_t len = sizeof(err);
+      if (::getsockopt(s.fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) continue;
+    }
+    const std::string request = "GET " + path + " HTTP/1.0\r\nHost: " + hostPort +
+                                "\r\nUser-Agent: flipfeast\r\nConnection: close\r\n\r\n";
+    size_t sent = 0;
+    while (sent < request.size()) {
+      if (!WaitFor(s.fd, POLLOUT, deadline)) return false;
+      const ssize_t n = ::send(s.fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) {
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        return false;
+      }
+      sent += static_cast<size_t>(n);
+    }
+    // Only the status line matters.
+    std::string head;
+    char buf[512];
+    while (head.find("\r\n") == std::string::npos && head.size() < 4096) {
+      if (!WaitFor(s.fd, POLLIN, deadline)) return false;
+      const ssize_t n = ::recv(s.fd, buf, sizeof(buf), 0);
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      if (n <= 0) break;
+      head.append(buf, static_cast<size_t>(n));
+    }
+    // "HTTP/1.x NNN ..."
+    if (head.size() < 12 || head.compare(0, 5, "HTTP/") != 0) return false;
+    const size_t sp = head.find(' ');
+    if (sp == std::string::npos || sp + 4 > head.size()) return false;
+    int status = 0;
+    for (size_t i = sp + 1; i < sp + 4; ++i) {
+      if (head[i] < '0' || head[i] > '9') return false;
+      status = status * 10 + (head[i] - '0');
+    }
+    return status < 400;
+  }
+  return false;
+}
+
+namespace {
+// Parameters are copied into the coroutine frame; a capturing lambda coroutine would
+// outlive its captures.
+ff::Routine CheckRoutine(double start, std::string url) {
+  struct Result {
+    std::atomic<bool> done{false};
+    bool ok = false;
+  };
+  auto result = std::make_shared<Result>();
+  std::thread([result, url] {
+    result->ok = NetworkUtils::HttpGet(url, NetworkUtils::kTimeoutMs);
+    result->done.store(true, std::memory_order_release);
+  }).detach();
+  while (!result->done.load(std::memory_order_acquire)) co_await ff::WaitFrame{};
+  NetworkUtils::mState = NetworkUtils::NetState();
+  if (!result->ok && NetworkUtils::mState != "notReachable") NetworkUtils::mState = "neterror";
+  StatisticsController::LogAdNetstate(NetworkUtils::mState, RealSeconds() - start);
+}
+}  // namespace
+
+void NetworkUtils::ReportNetState() {
+  const double start = RealSeconds();
+  // The request runs on its own thread; the routine polls its end once a frame, so the
+  // result is taken up on the main thread.
+  ff::MainThreadDispatcher::Enqueue(
+      ff::MainThreadDispatcher::RoutineFactory([start, url = CheckUrl()] { return CheckRoutine(start, url); }));
+}
+
+std::map<std::string, std::string> NetworkUtils::ParseQueryParameters(const std::string& url) {
+  std::map<std::string, std::string> result;
+  std::string_view query(url);
+  if (const size_t q = query.find('?'); q != std::string_view::npos) query.remove_prefix(q + 1);
+  if (const size_t hash = query.find('#'); hash != std::string_view::npos) query = query.substr(0, hash);
+
+  auto split = [](std::string_view text, auto isSeparator) {
+    std::vector<std::string_view> pieces;
+    size_t begin = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+      if (i == text.size() || isSeparator(text[i])) {
+        if (i > begin) pieces.push_back(text.substr(begin, i - begin));
+        begin = i + 1;
+      }
+    }
+    return pieces;
+  };
+  for (std::string_view part : split(query, [](char c) { return c == '&' || c == ';'; })) {
+    const auto pieces = split(part, [](char c) { return c == '='; });
+    if (pieces.empty()) continue;
+    std::string key(pieces[0]);
+    std::string value;
+    for (size_t i = 1; i < pieces.size(); ++i) {
+      if (i > 1) value += '=';
+      value.append(pieces[i]);
+    }
+    auto [it, inserted] = result.try_emplace(key, value);
+    if (!inserted) it->second += "," + value;
+  }
+  return result;
+}

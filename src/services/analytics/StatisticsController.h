@@ -1,0 +1,22 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "scene/Component.h"
+#include "services/analytics/AttributeMap.h"
+
+// The game's one door to analytics. The logging calls are static and need no instance,
+// so game rules can log before (or without) the wrapper's scene object; the component
+// itself starts the analytics service once per run and survives scene loads.
+class StatisticsController : public ff::Component {
+ public:
+  static StatisticsController* Instance();
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  static void LogEvent(const std::string& eventId, const std::optional<AttributeMap>& attributes = std::nullopt);
+  static void LogEventWithParam(const std::string& eventId, const std::optional<AttributeMap>& attributes);
+  // "ad_netstate": how long the start-up connectivity check took and what it found.
+  static void LogAdNetstate(const std::string& state, double delay);
+};
