@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/App.h"
 #include "render/Camera.h"
 #include "render/Screen.h"
 #include "scene/Node.h"
@@ -12,7 +13,9 @@
 #include "ui/Graphic.h"
 #include "ui/RectTransform.h"
 #include "ui/UiDrawList.h"
+#include "ui/UiMeshes.h"
 #include "ui/UiPainter.h"
+#include "ui/UiRenderBridge.h"
 
 namespace ff {
 namespace {
@@ -46,6 +49,10 @@ void Paint(Node& n, UiPainter& painter, const Mat4& extra, Color tint) {
     }
   }
   for (auto& comp : n.Components()) {
+    if (auto* meshes = dynamic_cast<UiMeshes*>(comp.get()); meshes && meshes->IsActiveAndEnabled()) {
+      painter.Meshes(meshes->LayerMask());
+      continue;
+    }
     auto* g = dynamic_cast<Graphic*>(comp.get());
     if (!g || !g->IsActiveAndEnabled()) continue;
     painter.SetTransform(m * n.LocalToWorld());
@@ -74,12 +81,28 @@ void Hits(Node& n, Vec2 p, std::vector<Node*>& hits) {
 
 const std::vector<Canvas*>& Canvas::All() { return Registry(); }
 
-std::vector<Canvas*> Canvas::ForCamera(const Camera* camera) {
-  std::vector<Canvas*> out;
-  for (Canvas* c : Registry())
-    if (c->WorldCamera() == camera) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder_ < b->sortingOrder_; });
-  return out;
+int Canvas::OverlayLayer() const { return NodePtr() ? GetNode().Layer() : kUiLayer; }
+
+const UiDrawList& Canvas::FrameList() const {
+  App* app = App::CurrentOrNull();
+  const int64_t frame = app ? app->GetClock().FrameCount() : -2;
+  if (frame != cachedFrame_ || frame == -2) {
+    cached_.Clear();
+    const_cast<Canvas*>(this)->Build(cached_);
+    cachedHash_ = UiRenderBridge::Hash(cached_);
+    cachedFrame_ = frame;
+  }
+  return cached_;
+}
+
+uint64_t Canvas::OverlayVersion() const {
+  FrameList();
+  return cachedHash_;
+}
+
+void Canvas::DrawOverlay(const Camera& camera, DrawList2D& out) {
+  if (Camera* only = camera_.Get(); only && only != &camera) return;
+  UiRenderBridge::Submit(FrameList(), out);
 }
 
 void Canvas::SetWorldCamera(Camera* c) {

@@ -3,12 +3,13 @@
 
 #include "core/Math.h"
 #include "input/EventSystem.h"
+#include "render/OverlayDrawer.h"
 #include "scene/Component.h"
+#include "ui/UiDrawList.h"
 
 namespace ff {
 
 class Camera;
-class UiDrawList;
 class UiPainter;
 
 // The root of a UI: laid out at a design size (1080 x 1920) and scaled to the screen.
@@ -17,7 +18,11 @@ class UiPainter;
 // blends the two logarithmically. The canvas's node maps canvas units to screen pixels,
 // so a UI element's world position is its place on screen in pixels (origin
 // bottom-left). Drawing order is the hierarchy's: later siblings on top.
-class Canvas : public Component, public IRaycaster {
+//
+// The canvas is drawn, after its meshes, by every camera whose culling mask holds the
+// canvas node's layer (5), or only by `WorldCamera` when one is set; the game's 3D
+// cameras leave layer 5 out.
+class Canvas : public Component, public IRaycaster, public OverlayDrawer {
  public:
   static constexpr Vec2 kDesignSize{1080, 1920};
   static constexpr int kUiLayer = 5;
@@ -51,9 +56,15 @@ class Canvas : public Component, public IRaycaster {
   void Raycast(Vec2 screen, std::vector<Node*>& hits) override;
   int RaycastOrder() const override { return sortingOrder_; }
 
-  // Every enabled canvas, in creation order; those drawn after `camera`'s pass.
+  // OverlayDrawer: the renderer's side.
+  int OverlayLayer() const override;
+  int OverlaySortOrder() const override { return sortingOrder_; }
+  bool OverlayVisible() const override { return IsActiveAndEnabled(); }
+  void DrawOverlay(const Camera& camera, DrawList2D& out) override;
+  uint64_t OverlayVersion() const override;
+
+  // Every enabled canvas, in creation order.
   static const std::vector<Canvas*>& All();
-  static std::vector<Canvas*> ForCamera(const Camera* camera);
 
   void Awake() override;
   void OnEnable() override;
@@ -64,6 +75,11 @@ class Canvas : public Component, public IRaycaster {
   Vec2 reference_ = kDesignSize;
   float match_ = 0;
   int sortingOrder_ = 0;
+  // The frame's drawing, made once and shared by the version check and the draw.
+  const UiDrawList& FrameList() const;
+  mutable UiDrawList cached_;
+  mutable int64_t cachedFrame_ = -1;
+  mutable uint64_t cachedHash_ = 0;
   Weak<Camera> camera_;
   bool driveCamera_ = false;
 };

@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "platform/App.h"
+#include "render/OverlayDrawer.h"
 #include "render/Screen.h"
 #include "ui/Font.h"
+#include "ui/UiDrawList.h"
 #include "ui/UiPainter.h"
+#include "ui/UiRenderBridge.h"
 
 namespace ff {
 namespace {
@@ -20,9 +23,30 @@ int64_t Frame() {
   return app ? app->GetClock().FrameCount() : 0;
 }
 
+// Draws the frame's labels over everything else on layer 5.
+class GuiOverlay : public OverlayDrawer {
+ public:
+  int OverlayLayer() const override { return 5; }
+  int OverlaySortOrder() const override { return 1 << 30; }
+  bool OverlayVisible() const override { return !Gui::FrameLabels().empty(); }
+  void DrawOverlay(const Camera&, DrawList2D& out) override {
+    UiDrawList list;
+    Gui::Build(list);
+    UiRenderBridge::Submit(list, out);
+  }
+  uint64_t OverlayVersion() const override {
+    UiDrawList list;
+    Gui::Build(list);
+    return UiRenderBridge::Hash(list);
+  }
+};
+
+void EnsureOverlay() { static GuiOverlay overlay; }
+
 }  // namespace
 
 void Gui::DrawLabel(const UiRect& r, std::string text, const TextStyle& style, Color color) {
+  EnsureOverlay();
   const int64_t now = Frame();
   // Headless runs never render: drop what earlier frames left.
   std::erase_if(Pending(), [now](const Label& l) { return l.frame != now; });
@@ -50,7 +74,6 @@ void Gui::Build(UiDrawList& out) {
     // GUI rectangles count from the top; the painter's pixels from the bottom.
     TextLayout::Draw(p, *font, l.text, l.style, {l.rect.x, h - l.rect.YMax(), l.rect.width, l.rect.height});
   }
-  labels.clear();
 }
 
 }  // namespace ff

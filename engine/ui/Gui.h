@@ -25,7 +25,8 @@ class Gui {
   static void DrawLabel(const UiRect& guiRect, std::string text, const TextStyle& style, Color color);
   // This frame's labels (tests, the renderer).
   static std::vector<Label> FrameLabels();
-  // Appends this frame's labels and drops older ones.
+  // Appends this frame's labels and drops older ones. The renderer draws them through an
+  // overlay on layer 5, over every canvas.
   static void Build(UiDrawList& out);
 };
 

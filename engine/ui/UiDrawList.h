@@ -16,11 +16,13 @@ struct UiVertex {
   Vec4 color;
 };
 
-// A run of triangles drawn with one texture; null texture means plain colour.
+// A run of triangles drawn with one texture (null: plain colour), or, with a layer
+// mask, the 3D meshes on those layers drawn at this point of the 2D order.
 struct UiDrawCommand {
   const UiTexture* texture = nullptr;
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
+  uint32_t meshLayerMask = 0;
 };
 
 // What a canvas produces each frame: an indexed triangle list in drawing order, to be
@@ -39,19 +41,22 @@ class UiDrawList {
   bool Empty() const { return indices.empty(); }
   // Starts a run with this texture unless the current one already uses it.
   void UseTexture(const UiTexture* t) {
-    if (!commands.empty() && commands.back().texture == t) return;
-    if (!commands.empty() && commands.back().indexCount == 0) {
+    if (!commands.empty() && commands.back().texture == t && !commands.back().meshLayerMask) return;
+    if (!commands.empty() && commands.back().indexCount == 0 && !commands.back().meshLayerMask) {
       commands.back().texture = t;
       return;
     }
     commands.push_back({t, static_cast<uint32_t>(indices.size()), 0});
+  }
+  void AddMeshes(uint32_t layerMask) {
+    commands.push_back({nullptr, static_cast<uint32_t>(indices.size()), 0, layerMask});
   }
   uint32_t AddVertex(const UiVertex& v) {
     vertices.push_back(v);
     return static_cast<uint32_t>(vertices.size() - 1);
   }
   void AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
-    if (commands.empty()) UseTexture(nullptr);
+    if (commands.empty() || commands.back().meshLayerMask) UseTexture(nullptr);
     indices.insert(indices.end(), {a, b, c});
     commands.back().indexCount += 3;
   }

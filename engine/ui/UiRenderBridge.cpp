@@ -1,0 +1,103 @@
+#include "ui/UiRenderBridge.h"
+
+#include <algorithm>
+#include <bit>
+#include <unordered_map>
+#include <vector>
+
+#include "render/DrawList2D.h"
+#include "render/Renderer.h"
+#include "ui/UiDrawList.h"
+#include "ui/UiTexture.h"
+
+namespace ff {
+namespace {
+
+struct Uploaded {
+  TextureHandle handle = kNoTexture;
+  uint64_t version = 0;
+  int width = 0, height = 0;
+};
+
+struct TextureCache {
+  Renderer* renderer = nullptr;
+  std::unordered_map<uint64_t, Uploaded> byId;
+};
+
+TextureCache& Cache() {
+  static TextureCache cache;
+  return cache;
+}
+
+TextureHandle HandleFor(const UiTexture* t) {
+  if (!t) return kNoTexture;
+  Renderer* r = Renderer::Current();
+  if (!r) return kNoTexture;
+  TextureCache& c = Cache();
+  if (c.renderer != r) {
+    // A new renderer (a new app): the old handles mean nothing to it.
+    c.byId.clear();
+    c.renderer = r;
+  }
+  Uploaded& u = c.byId[t->Id()];
+  if (u.handle != kNoTexture && u.version == t->Version()) return u.handle;
+  if (u.handle != kNoTexture && u.width == t->Width() && u.height == t->Height()) {
+    r->UpdateTexture(u.handle, 0, 0, t->Width(), t->Height(), t->Pixels().data());
+  } else {
+    if (u.handle != kNoTexture) r->DestroyTexture(u.handle);
+    u.handle = r->CreateTexture(t->Width(), t->Height(), TextureFormat::RGBA8, t->Pixels().data(), true);
+    u.width = t->Width();
+    u.height = t->Height();
+  }
+  u.version = t->Version();
+  return u.handle;
+}
+
+}  // namespace
+
+void UiRenderBridge::Submit(const UiDrawList& list, DrawList2D& out) {
+  std::vector<Vertex2D> verts;
+  std::vector<uint32_t> idx;
+  for (const UiDrawCommand& cmd : list.commands) {
+    if (cmd.meshLayerMask) {
+      out.AddMeshes(cmd.meshLayerMask);
+      continue;
+    }
+    if (cmd.indexCount == 0) continue;
+    // Each run's vertices are contiguous: pass only those, re-based.
+    uint32_t lo = UINT32_MAX, hi = 0;
+    for (uint32_t i = cmd.firstIndex; i < cmd.firstIndex + cmd.indexCount; ++i) {
+      lo = std::min(lo, list.indices[i]);
+      hi = std::max(hi, list.indices[i]);
+    }
+    verts.clear();
+    for (uint32_t v = lo; v <= hi; ++v) {
+      const UiVertex& u = list.vertices[v];
+      verts.push_back({u.position, u.uv, Color::FromVec4(u.color)});
+    }
+    idx.clear();
+    for (uint32_t i = cmd.firstIndex; i < cmd.firstIndex + cmd.indexCount; ++i) idx.push_back(list.indices[i] - lo);
+    out.AddTriangles(HandleFor(cmd.texture), verts, idx);
+  }
+}
+
+uint64_t UiRenderBridge::Hash(const UiDrawList& list) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  auto add = [&h](uint64_t v) {
+    h ^= v;
+    h *= 0x100000001b3ull;
+  };
+  auto addf = [&](float f) { add(std::bit_cast<uint32_t>(f)); };
+  for (const UiVertex& v : list.vertices) {
+    addf(v.position.x), addf(v.position.y), addf(v.uv.x), addf(v.uv.y);
+    addf(v.color.x), addf(v.color.y), addf(v.color.z), addf(v.color.w);
+  }
+  for (uint32_t i : list.indices) add(i);
+  for (const UiDrawCommand& c : list.commands) {
+    add(c.texture ? c.texture->Id() ^ (c.texture->Version() << 20) : 0);
+    add(c.firstIndex), add(c.indexCount), add(c.meshLayerMask);
+  }
+  return h;
+}
+
+}  // namespace ff

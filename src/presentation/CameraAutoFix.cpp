@@ -1,0 +1,52 @@
+#include "presentation/CameraAutoFix.h"
+
+#include <cmath>
+
+#include "core/Log.h"
+#include "render/Camera.h"
+#include "render/Screen.h"
+#include "scene/Node.h"
+
+void CameraAutoFix::Awake() {
+  const int w = ff::Screen::Width(), h = ff::Screen::Height();
+  const bool portrait = h >= w;
+  _camera = GetNode().GetComponent<ff::Camera>();
+  designHeight = 1920;
+  designWidth = 1080;
+  designAspect = 0.5625f;
+  if (!_camera || w <= 0 || h <= 0) {
+    if (!_camera) ff::Log::Error("CameraAutoFix on {} has no camera", GetNode().Name());
+    return;
+  }
+  const float a = static_cast<float>(w) / static_cast<float>(h);
+  if (_camera->Orthographic()) {
+    designOrthographicSize = 5;
+    if (portrait) {
+      if (designAspect > a) _camera->SetOrthographicSize(designOrthographicSize * designAspect / a);
+      else if (designAspect < a) _camera->SetOrthographicSize(designOrthographicSize);
+    }
+    return;
+  }
+  if (portrait && designAspect > a) _camera->SetFieldOfView(60 * designAspect / a);
+  if (background) {
+    const ff::Vec3 s = background->LocalScale();
+    const float f = _camera->FieldOfView();
+    background->SetLocalScale({s.x * (a / designAspect) * f / 60, s.x / designAspect * f / 60, s.z});
+  }
+}
+
+std::pair<float, float> CameraAutoFix::GetCameraAreaWithDistance(float distance) const {
+  if (!_camera) return {0, 0};
+  const float halfH = std::tan(_camera->FieldOfView() * 0.5f * ff::kDeg2Rad) * distance;
+  return {halfH, halfH * _camera->Aspect()};
+}
+
+ff::Vec3 CameraAutoFix::ConvertWordPositionToCameraPosition(ff::Vec3 p, float aimZ) const {
+  if (!_camera) return p;
+  const float camZ = _camera->GetNode().Position().z;
+  const auto aim = GetCameraAreaWithDistance(aimZ - camZ);
+  const auto own = GetCameraAreaWithDistance(p.z - camZ);
+  // A position at the camera's own depth has no visible area to scale from.
+  if (own.first == 0 || own.second == 0) return p;
+  return {p.x * aim.second / own.second, p.y * aim.first / own.first, p.z};
+}
