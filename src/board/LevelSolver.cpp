@@ -81,7 +81,11 @@ uint64_t SaturatingAdd(uint64_t a, uint64_t b, uint64_t cap) {
 
 LevelSolver::LevelSolver(const BoardState& state, bool tutorial) : tutorial_(tutorial) {
   cells_ = state.OccupiedCells();
-  if (cells_.size() > 64) throw std::invalid_argument("the solver handles at most 64 stacks");
+  if (cells_.size() > 64) {
+    tooLarge_ = true;
+    cells_.clear();
+    return;
+  }
   for (BoardCell c : cells_) cover_.push_back(state.StackAt(c).front().IsCover());
   for (BoardCell c : cells_) {
     std::array<int8_t, 4> n{-1, -1, -1, -1};
@@ -190,17 +194,17 @@ double LevelSolver::Probability(Mask mask, bool foodMovesOnly, Table& memo) {
 }
 
 double LevelSolver::WinProbability(bool foodMovesOnly) {
+  limitReached_ = tooLarge_;
   if (cells_.size() < 2) return 0.0;
   Table memo;
-  limitReached_ = false;
   return Probability(start_, foodMovesOnly, memo);
 }
 
 LevelSolver::Solution LevelSolver::Solve() {
   Solution out;
+  limitReached_ = tooLarge_;
   if (cells_.size() < 2) return out;
   Table memo;
-  limitReached_ = false;
   if (!Solvable(start_, memo)) return out;
   out.solvable = true;
   // Walk down the solvable states the search has marked.
@@ -223,6 +227,24 @@ LevelSolver::Solution LevelSolver::Solve() {
   return out;
 }
 
+bool LevelSolver::TutorialHintsWin(BoardState state) {
+  // Each followed hint removes a stack, so the loop ends; the guard only bounds a bad board.
+  for (int32_t step = 0; step <= state.PieceCount(); ++step) {
+    const auto hint = state.TutorialHint();
+    if (!hint) return false;
+    std::optional<BoardMove> move;
+    for (MoveDirection d : kMoveDirections)
+      if (hint->start.Neighbour(d) == hint->end) move = BoardMove{hint->start, d};
+    if (!move) return false;
+    switch (state.Apply(*move, true)) {
+      case BoardState::MoveResult::WON: return true;
+      case BoardState::MoveResult::MOVED: break;
+      default: return false;  // a taken-back hint would be shown again for ever
+    }
+  }
+  return false;
+}
+
 std::optional<BoardMove> LevelSolver::NextMove() {
   Solution s = Solve();
   if (!s.solvable) return std::nullopt;
@@ -230,14 +252,15 @@ std::optional<BoardMove> LevelSolver::NextMove() {
 }
 
 uint64_t LevelSolver::CountSolutions(uint64_t cap) {
+  limitReached_ = tooLarge_;
   if (cells_.size() < 2 || cap == 0) return 0;
   Table memo;
-  limitReached_ = false;
   return Count(start_, cap, memo);
 }
 
 double LevelSolver::RandomWinShare(int32_t sequences, uint64_t seed) {
-  if (sequences <= 0) return 0.0;
+  limitReached_ = tooLarge_;
+  if (sequences <= 0 || cells_.empty()) return 0.0;
   SplitMix rng(seed);
   std::vector<std::pair<int, int>> moves;
   int32_t wins = 0;

@@ -29,8 +29,13 @@ class LevelSolver {
     std::vector<BoardMove> moves;
   };
 
-  // `tutorial`: the level takes back cover-on-cover moves that do not win. At most 64 stacks.
+  // `tutorial`: the level takes back cover-on-cover moves that do not win. A board of more
+  // than 64 stacks is beyond the solver: every search on it reports LimitReached().
   LevelSolver(const BoardState& state, bool tutorial);
+
+  // Following the tutorial hint at every step, from `state`, wins the level (under the
+  // tutorial rule): the hand never leads the player into a dead end.
+  static bool TutorialHintsWin(BoardState state);
 
   void SetStateLimit(uint64_t limit) { stateLimit_ = limit; }
   // A search stopped at the state limit: its answer is "not found", not "none".
@@ -69,6 +74,7 @@ class LevelSolver {
   std::vector<bool> cover_;                    // root of stack i is a cover
   Mask start_ = 0;
   bool tutorial_ = false;
+  bool tooLarge_ = false;
   uint64_t stateLimit_ = kDefaultStateLimit;
   bool limitReached_ = false;
   uint64_t statesExplored_ = 0;

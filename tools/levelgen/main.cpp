@@ -115,24 +115,6 @@ Layout RandomLayout(const Wanted& w, SplitMix& rng) {
   return layout;
 }
 
-// Following the tutorial hint at every step wins the level.
-bool HintsWin(BoardState board) {
-  for (int guard = 0; guard < 64; ++guard) {
-    const auto hint = board.TutorialHint();
-    if (!hint) return false;
-    std::optional<BoardMove> move;
-    for (MoveDirection d : kMoveDirections)
-      if (hint->start.Neighbour(d) == hint->end) move = BoardMove{hint->start, d};
-    if (!move) return false;
-    switch (board.Apply(*move, true)) {
-      case BoardState::MoveResult::WON: return true;
-      case BoardState::MoveResult::MOVED: break;
-      default: return false;
-    }
-  }
-  return false;
-}
-
 struct Graded {
   Layout layout;
   double guided = 0;  // chance that a random play moving only food-rooted stacks wins
@@ -140,15 +122,27 @@ struct Graded {
   uint64_t solutions = 0;
 };
 
+// The board as the player sees it, in the smallest of its eight mirror and turned forms, so
+// that no level is a mirror image or a turn of another.
 std::string Key(const Layout& layout) {
   const BoardState b = BoardState::FromLayout(layout);
-  std::string key = std::to_string(b.Rows()) + "x" + std::to_string(b.Cols()) + ":";
-  for (int32_t r = 0; r < b.Rows(); ++r)
-    for (int32_t c = 0; c < b.Cols(); ++c) {
-      const auto& s = b.StackAt({r, c});
-      key += s.empty() ? '.' : (s.front().IsCover() ? 'C' : 'F');
-    }
-  return key;
+  auto kind = [&](int32_t r, int32_t c) {
+    const auto& s = b.StackAt({r, c});
+    return s.empty() ? '.' : (s.front().IsCover() ? 'C' : 'F');
+  };
+  std::string best;
+  for (int form = 0; form < 8; ++form) {
+    const bool turn = form & 4;
+    const int32_t rows = turn ? b.Cols() : b.Rows(), cols = turn ? b.Rows() : b.Cols();
+    std::string key = std::to_string(rows) + "x" + std::to_string(cols) + ":";
+    for (int32_t r = 0; r < rows; ++r)
+      for (int32_t c = 0; c < cols; ++c) {
+        const int32_t rr = form & 1 ? rows - 1 - r : r, cc = form & 2 ? cols - 1 - c : c;
+        key += turn ? kind(cc, rr) : kind(rr, cc);
+      }
+    if (best.empty() || key < best) best = key;
+  }
+  return best;
 }
 
 int Usage() {
@@ -192,7 +186,7 @@ int main(int argc, char** argv) {
       const std::string key = Key(layout);
       if (seen.count(key) || !tried.insert(key).second) continue;
       const BoardState board = BoardState::FromLayout(layout);
-      if (w.tutorial && !HintsWin(board)) continue;
+      if (w.tutorial && !LevelSolver::TutorialHintsWin(board)) continue;
       LevelSolver solver(board, w.tutorial);
       const double guided = solver.WinProbability(true);
       if (guided <= 0.0) continue;
@@ -207,8 +201,9 @@ int main(int argc, char** argv) {
     Graded& best = found[static_cast<size_t>(w.hardness * (found.size() - 1) + 0.5)];
     best.solutions = LevelSolver(BoardState::FromLayout(best.layout), w.tutorial).CountSolutions(1'000'000);
     seen.insert(Key(best.layout));
-    std::fprintf(stderr, "level %3d: %2d pieces %s, guided wins %7.3f%%, random wins %7.3f%%, solutions %llu\n",
-                 level, w.pieces, Key(best.layout).substr(0, 3).c_str(), best.guided * 100, best.random * 100,
+    const BoardState shown = BoardState::FromLayout(best.layout);
+    std::fprintf(stderr, "level %3d: %2d pieces %dx%d, guided wins %7.3f%%, random wins %7.3f%%, solutions %llu\n",
+                 level, w.pieces, shown.Rows(), shown.Cols(), best.guided * 100, best.random * 100,
                  static_cast<unsigned long long>(best.solutions));
     for (int r = 0; r < kLayoutRows; ++r) {
       if (!table.empty()) table += '\n';

@@ -30,8 +30,10 @@ constexpr const char* kUsage =
     "         nothing is written when the result is not a valid catalogue.\n"
     "check    for each level: solvable or not (levels 1-5 under the tutorial rule), distinct\n"
     "         solutions up to --cap (default 1000000), the share of --samples random plays\n"
-    "         (default 1000, --seed default 1) that win; exits 1 on a malformed catalogue, an\n"
-    "         unsolvable level, or a tutorial level without a hint at the start.\n"
+    "         (default 1000, --seed default 1) that win, and the exact chance that a player\n"
+    "         moving only food-rooted stacks at random wins (\"guided\"); exits 1 on a\n"
+    "         malformed catalogue, an unsolvable level, or a tutorial level without a hint at\n"
+    "         the start or whose hints lead to a dead end.\n"
     "solve    prints the level's board and one shortest solution.\n";
 
 int Fail(const std::string& message) {
@@ -117,13 +119,17 @@ int Check(const std::string& path, uint64_t cap, int32_t samples, uint64_t seed)
       line += "UNSOLVABLE";
     }
     line += ", random wins " + Percent(solver.RandomWinShare(samples, seed));
+    if (solution.solvable) line += ", guided wins " + Percent(solver.WinProbability(true));
     if (tutorial) {
       const auto hint = board.TutorialHint();
-      if (hint) {
-        line += ", hint " + hint->start.ToString() + "->" + hint->end.ToString();
-      } else {
+      if (!hint) {
         ++problems;
         line += ", NO TUTORIAL HINT at the start";
+      } else if (!LevelSolver::TutorialHintsWin(board)) {
+        ++problems;
+        line += ", THE TUTORIAL HINTS LEAD TO A DEAD END";
+      } else {
+        line += ", hint " + hint->start.ToString() + "->" + hint->end.ToString();
       }
     }
     states += solver.StatesExplored();
@@ -167,7 +173,9 @@ int Solve(const std::string& path, const std::string& levelText) {
   }
   for (size_t i = 0; i < solution.moves.size(); ++i) {
     const BoardMove& m = solution.moves[i];
-    std::printf("%zu. %s onto %s\n", i + 1, m.ToString().c_str(), m.To().ToString().c_str());
+    std::printf("%zu. %s onto %s   (table cells %s onto %s)\n", i + 1, m.ToString().c_str(),
+                m.To().ToString().c_str(), board.RawCell(m.from).ToString().c_str(),
+                board.RawCell(m.To()).ToString().c_str());
     board.Apply(m, tutorial);
   }
   std::string stack;

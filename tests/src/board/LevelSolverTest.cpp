@@ -139,6 +139,16 @@ TEST(LevelSolver, RandomShareIsSeededAndNearTheExactChance) {
   EXPECT_EQ(s.RandomWinShare(0, 7), 0.0);
 }
 
+TEST(LevelSolver, TutorialHintsWinOnlyWhenTheHandNeverLeadsIntoADeadEnd) {
+  EXPECT_TRUE(LevelSolver::TutorialHintsWin(BoardState::FromLayout({{F, C}, {_, C}})));
+  EXPECT_TRUE(LevelSolver::TutorialHintsWin(BoardState::FromLayout({{F, C, C}})));
+  EXPECT_FALSE(LevelSolver::TutorialHintsWin(BoardState::FromLayout({{C, F, C}})));  // no hint at all
+  // Solvable, but the hint puts the middle food on the cover and cuts the right one off.
+  const BoardState misleading = BoardState::FromLayout({{C, F, F}, {C, _, _}});
+  EXPECT_TRUE(LevelSolver(misleading, true).Solve().solvable);
+  EXPECT_FALSE(LevelSolver::TutorialHintsWin(misleading));
+}
+
 TEST(LevelSolver, StateLimitStopsTheSearchAndSaysSo) {
   LevelSolver s(BoardState::FromLayout({{F, F, F, F}, {F, C, C, F}, {F, F, F, F}, {F, F, F, F}}), false);
   s.SetStateLimit(10);
@@ -147,6 +157,14 @@ TEST(LevelSolver, StateLimitStopsTheSearchAndSaysSo) {
   s.SetStateLimit(LevelSolver::kDefaultStateLimit);
   EXPECT_TRUE(s.Solve().solvable);
   EXPECT_FALSE(s.LimitReached());
+
+  // More stacks than the solver's masks hold: every search says it could not decide.
+  LevelSolver huge(BoardState::FromLayout(Layout(17, {F, F, F, F})), false);
+  EXPECT_FALSE(huge.Solve().solvable);
+  EXPECT_TRUE(huge.LimitReached());
+  EXPECT_EQ(huge.CountSolutions(10), 0u);
+  EXPECT_TRUE(huge.LimitReached());
+  EXPECT_EQ(huge.RandomWinShare(10, 1), 0.0);
 }
 
 }  // namespace

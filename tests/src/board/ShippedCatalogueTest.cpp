@@ -20,22 +20,6 @@ std::string Read(const std::string& path) {
   return s.str();
 }
 
-// Following the hint at every step wins: the tutorial never points the wrong way.
-bool HintsWin(BoardState b) {
-  for (int step = 0; step < 64; ++step) {
-    const auto hint = b.TutorialHint();
-    if (!hint) return false;
-    std::optional<BoardMove> move;
-    for (MoveDirection d : kMoveDirections)
-      if (hint->start.Neighbour(d) == hint->end) move = BoardMove{hint->start, d};
-    if (!move) return false;
-    const auto r = b.Apply(*move, true);
-    if (r == BoardState::MoveResult::WON) return true;
-    if (r != BoardState::MoveResult::MOVED) return false;
-  }
-  return false;
-}
-
 TEST(ShippedCatalogue, EveryLevelIsWellFormedAndSolvable) {
   const auto catalogue = LevelCatalog::ParseFile(kCatalogue);
   ASSERT_TRUE(catalogue.Ok()) << catalogue.error;
@@ -51,7 +35,7 @@ TEST(ShippedCatalogue, EveryLevelIsWellFormedAndSolvable) {
     EXPECT_TRUE(LevelSolver(board, tutorial).Solve().solvable) << "level " << number;
     if (tutorial) {
       EXPECT_TRUE(board.TutorialHint().has_value()) << "level " << number;
-      EXPECT_TRUE(HintsWin(board)) << "level " << number;
+      EXPECT_TRUE(LevelSolver::TutorialHintsWin(board)) << "level " << number;
     }
   }
 }
