@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <tuple>
@@ -60,7 +61,7 @@ float Num(const json& obj, const char* key, float def, const std::string& path, 
   if (it == obj.end()) return def;
   if (!it->is_number()) Fail(path + key, "expected a number");
   const float v = it->get<float>();
-  if (!(v >= lo && v <= hi)) Fail(path + key, "value " + std::to_string(v) + " out of range");
+  if (!(v >= lo && v <= hi)) Fail(path + key, fmt::format("{} is outside {}..{}", v, lo, hi));
   return v;
 }
 
@@ -69,7 +70,7 @@ int Int(const json& obj, const char* key, int def, const std::string& path, int 
   if (it == obj.end()) return def;
   if (!it->is_number_integer()) Fail(path + key, "expected an integer");
   const int v = it->get<int>();
-  if (v < lo || v > hi) Fail(path + key, "value " + std::to_string(v) + " out of range");
+  if (v < lo || v > hi) Fail(path + key, fmt::format("{} is outside {}..{}", v, lo, hi));
   return v;
 }
 
@@ -117,7 +118,7 @@ struct DetailSpec {
   bool top = true, bottom = false;
   float angle = 0;  // radians
   float spacing = 0.12f;
-  int sides = 7;
+  int sides = 6;
   std::string orient = "radial";
   float dome = 0.4f;
   Vec2 at{0, 0};
@@ -569,7 +570,7 @@ class Piece {
 
   // The radius of a top-face ring at rho for a sample. Rings keep their unbitten places
   // and only the outer ones are squeezed in front of a bite, so heights and colours line
-  // up with the whole piece and no triangle collapses.
+  // up with the whole piece.
   float RadiusAt(const Sample& sm, float rho) const {
     const float a = s_.IsRing() ? sm.Rin + e_ : 0.0f;
     const float full = sm.R - e_ - a, room = sm.Rb - e_ - a;
@@ -579,9 +580,10 @@ class Piece {
     if (room >= full - 1e-6f) return u * (room / std::max(full, 1e-6f));
     const float k = 0.7f * room;
     if (u <= k) return u;
-    const float w = room - k;
-    return k + w * (1 - std::exp(-(u - k) / w)) / (1 - std::exp(-(full - k) / w));
+    // Linear, so squeezed rings keep their order and never collapse onto each other.
+    return k + (u - k) * (room - k) / (full - k);
   }
+
   // Relative radius against the unbitten piece, which drives colours and heights.
   float RhoU(float th, float r) const {
     const float R = outline_.Radius(th);
@@ -709,7 +711,7 @@ class Piece {
       const float dist = glm::length(c.c);
       const float span = std::asin(std::min(1.0f, 1.25f * c.r / std::max(dist, 1e-4f)));
       const float mid = std::atan2(c.c.y, c.c.x);
-      const float step = 1.6f * kDeg2Rad;
+      const float step = 3.0f * kDeg2Rad;
       for (float a = mid - span; a <= mid + span; a += step) {
         float w = a;
         while (w < 0) w += kTau;
@@ -804,23 +806,55 @@ class Assembler {
   int NewGroup() { return nextGroup_++; }
   Mesh& mesh() { return mesh_; }
 
-  // Smooth normals per group: vertices of one group at one place share a normal.
+  // Smooth normals per group: corners of one group at one place share a normal, except
+  // across creases sharper than about 70 degrees (the cusps between bites), where the
+  // vertex is split so each side keeps its own.
   void ComputeNormals() {
-    std::map<std::tuple<int, long, long, long>, Vec3> acc;
+    using Key = std::tuple<int, long, long, long>;
     auto key = [&](uint32_t i) {
       const Vec3 p = mesh_.vertices[i].position;
       return std::make_tuple(groups_[i], std::lround(p.x * 2e4), std::lround(p.y * 2e4), std::lround(p.z * 2e4));
     };
-    for (size_t t = 0; t + 2 < mesh_.indices.size(); t += 3) {
-      const uint32_t i0 = mesh_.indices[t], i1 = mesh_.indices[t + 1], i2 = mesh_.indices[t + 2];
+    const size_t tris = mesh_.indices.size() / 3;
+    std::vector<Vec3> faceN(tris);
+    std::map<Key, std::vector<size_t>> around;
+    for (size_t t = 0; t < tris; ++t) {
+      const uint32_t i0 = mesh_.indices[3 * t], i1 = mesh_.indices[3 * t + 1], i2 = mesh_.indices[3 * t + 2];
       const Vec3 p0 = mesh_.vertices[i0].position, p1 = mesh_.vertices[i1].position, p2 = mesh_.vertices[i2].position;
-      const Vec3 n = glm::cross(p2 - p0, p1 - p0);  // outward for the stored left-handed order
-      for (uint32_t i : {i0, i1, i2}) acc[key(i)] += n;
+      faceN[t] = glm::cross(p2 - p0, p1 - p0);  // outward for the stored left-handed order
+      for (uint32_t i : {i0, i1, i2}) around[key(i)].push_back(t);
     }
-    for (size_t i = 0; i < mesh_.vertices.size(); ++i) {
-      const Vec3 n = acc[key(static_cast<uint32_t>(i))];
+    auto unit = [](Vec3 n) {
       const float len = glm::length(n);
-      mesh_.vertices[i].normal = len > 1e-12f ? n / len : Vec3(0, 0, -1);
+      return len > 1e-12f ? n / len : Vec3(0, 0, -1);
+    };
+    std::vector<bool> set(mesh_.vertices.size(), false);
+    std::map<std::pair<uint32_t, std::tuple<long, long, long>>, uint32_t> splits;
+    for (size_t t = 0; t < tris; ++t) {
+      const Vec3 self = unit(faceN[t]);
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t i = mesh_.indices[3 * t + c];
+        Vec3 sum(0);
+        for (size_t f : around[key(i)])
+          if (glm::dot(unit(faceN[f]), self) > 0.34f) sum += faceN[f];
+        const Vec3 n = unit(sum);
+        if (!set[i]) {
+          mesh_.vertices[i].normal = n;
+          set[i] = true;
+        } else if (glm::dot(mesh_.vertices[i].normal, n) < 0.995f) {
+          const auto nk = std::make_tuple(std::lround(n.x * 100), std::lround(n.y * 100), std::lround(n.z * 100));
+          auto it = splits.find({i, nk});
+          if (it == splits.end()) {
+            Vertex v = mesh_.vertices[i];
+            v.normal = n;
+            mesh_.vertices.push_back(v);
+            groups_.push_back(groups_[i]);
+            set.push_back(true);
+            it = splits.emplace(std::make_pair(i, nk), static_cast<uint32_t>(mesh_.vertices.size() - 1)).first;
+          }
+          mesh_.indices[3 * t + c] = it->second;
+        }
+      }
     }
   }
 
@@ -1149,15 +1183,16 @@ std::array<Mesh, kFoodVariantCount> BuildVariants(const Spec& s, int mask) {
 
 }  // namespace
 
-FoodMaterial FoodMaterial::FromJson(const nlohmann::json& j, const FoodMaterial& defaults) {
+FoodMaterial FoodMaterial::FromJson(const nlohmann::json& j, const FoodMaterial& defaults, const std::string& name) {
   FoodMaterial m = defaults;
   if (j.is_null()) return m;
-  if (!j.is_object()) throw ModelError("material: expected an object");
-  m.saturation = Num(j, "saturation", m.saturation, "", 0, 2);
-  m.brightness = Num(j, "brightness", m.brightness, "", 0, 2);
-  if (j.contains("tint")) m.tint = ParseColor(j["tint"], "tint");
-  m.tintAmount = Num(j, "tintAmount", m.tintAmount, "", 0, 1);
-  m.gloss = Num(j, "gloss", m.gloss, "", 0, 1);
+  if (!j.is_object()) Fail(name, "expected an object");
+  const std::string p = name + ".";
+  m.saturation = Num(j, "saturation", m.saturation, p, 0, 2);
+  m.brightness = Num(j, "brightness", m.brightness, p, 0, 2);
+  if (j.contains("tint")) m.tint = ParseColor(j["tint"], p + "tint");
+  m.tintAmount = Num(j, "tintAmount", m.tintAmount, p, 0, 1);
+  m.gloss = Num(j, "gloss", m.gloss, p, 0, 1);
   return m;
 }
 

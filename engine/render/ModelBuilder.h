@@ -28,9 +28,10 @@ struct FoodMaterial {
   // The defaults for a missing field: the locked defaults grey and darken.
   static FoodMaterial UnlockedDefault() { return {}; }
   static FoodMaterial LockedDefault() { return {0.08f, 0.55f, Color(0.60f, 0.64f, 0.72f), 0.30f, 0.05f}; }
-  // Reads {"saturation","brightness","tint","tintAmount","gloss"}; absent fields keep
-  // `defaults`. Throws ModelError naming the field.
-  static FoodMaterial FromJson(const nlohmann::json& j, const FoodMaterial& defaults);
+  // Reads {"saturation","brightness","tint","tintAmount","gloss"}; absent fields (or a
+  // null `j`) keep `defaults`. Throws ModelError naming the field under `name`.
+  static FoodMaterial FromJson(const nlohmann::json& j, const FoodMaterial& defaults,
+                               const std::string& name = "material");
 };
 
 // A food description that cannot be built: the message names the field.

@@ -1,0 +1,53 @@
+#include "render/FoodModelSet.h"
+
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+namespace ff {
+
+namespace {
+std::mutex gMutex;
+std::map<std::string, std::shared_ptr<const FoodModelSet>>& Cache() {
+  static std::map<std::string, std::shared_ptr<const FoodModelSet>> cache;
+  return cache;
+}
+}  // namespace
+
+std::shared_ptr<const FoodModelSet> FoodModelSet::Build(const nlohmann::json& model) {
+  auto set = std::make_shared<FoodModelSet>();
+  set->thickness = ModelBuilder::Thickness(model);
+  set->footprint = ModelBuilder::Footprint(model);
+  const auto field = [&](const char* name) {
+    auto it = model.find(name);
+    return it == model.end() ? nlohmann::json() : *it;
+  };
+  set->unlockMaterial =
+      FoodMaterial::FromJson(field("unlockMaterial"), FoodMaterial::UnlockedDefault(), "unlockMaterial");
+  set->lockMaterial = FoodMaterial::FromJson(field("lockMaterial"), FoodMaterial::LockedDefault(), "lockMaterial");
+  auto meshes = ModelBuilder::BuildAll(model);
+  for (int v = 0; v < kFoodVariantCount; ++v) {
+    set->lockedMeshes[v] = std::make_shared<Mesh>(ModelBuilder::Recolored(meshes[v], set->lockMaterial));
+    set->meshes[v] = std::make_shared<Mesh>(std::move(meshes[v]));
+  }
+  return set;
+}
+
+std::shared_ptr<const FoodModelSet> FoodModelSet::Cached(const nlohmann::json& model) {
+  const std::string key = model.dump();
+  {
+    std::lock_guard lock(gMutex);
+    auto it = Cache().find(key);
+    if (it != Cache().end()) return it->second;
+  }
+  auto set = Build(model);  // outside the lock: building takes a few milliseconds
+  std::lock_guard lock(gMutex);
+  return Cache().emplace(key, set).first->second;
+}
+
+void FoodModelSet::ClearCache() {
+  std::lock_guard lock(gMutex);
+  Cache().clear();
+}
+
+}  // namespace ff

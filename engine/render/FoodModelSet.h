@@ -1,0 +1,30 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+
+#include "render/Mesh.h"
+#include "render/ModelBuilder.h"
+
+namespace ff {
+
+// The built meshes of one food description: the three variants in their own colours and
+// in the locked look, with the piece's size and its two material looks. Every piece of
+// the same food shares one set; the meshes are never edited after building.
+struct FoodModelSet {
+  std::array<std::shared_ptr<Mesh>, kFoodVariantCount> meshes;
+  std::array<std::shared_ptr<Mesh>, kFoodVariantCount> lockedMeshes;
+  float thickness = 0;
+  Vec2 footprint{0};
+  FoodMaterial unlockMaterial;
+  FoodMaterial lockMaterial;
+
+  // Builds a set from a `FoodModel` description; throws ModelError naming the field.
+  static std::shared_ptr<const FoodModelSet> Build(const nlohmann::json& model);
+  // The same, served from a cache keyed by the description, so a food placed many times
+  // is built once.
+  static std::shared_ptr<const FoodModelSet> Cached(const nlohmann::json& model);
+  static void ClearCache();
+};
+
+}  // namespace ff

@@ -1,0 +1,33 @@
+#include "board/FoodModelFactory.h"
+
+#include <nlohmann/json.hpp>
+
+#include "physics/BoxCollider.h"
+#include "render/FoodModel.h"
+#include "scene/Node.h"
+#include "scene/Resources.h"
+
+void FoodModelFactory::Register() {
+  ff::Resources::RegisterComponent("FoodModel", &FoodModelFactory::AddFoodModel);
+  ff::Resources::RegisterComponent("BoxCollider", &FoodModelFactory::AddBoxCollider);
+}
+
+void FoodModelFactory::AddFoodModel(ff::Node& node, const nlohmann::json& fields) {
+  try {
+    node.AddComponent<ff::FoodModel>(ff::FoodModelSet::Cached(fields));
+  } catch (const ff::ModelError& e) {
+    throw ff::TemplateError(e.what());
+  }
+}
+
+void FoodModelFactory::AddBoxCollider(ff::Node& node, const nlohmann::json& fields) {
+  const ff::Vec3 size = ff::Resources::RequiredField<ff::Vec3>(fields, "size");
+  if (size.x <= 0 || size.y <= 0 || size.z <= 0) throw ff::TemplateError("field \"size\" must be positive");
+  const ff::Vec3 center = ff::Resources::Field<ff::Vec3>(fields, "center", ff::Vec3(0));
+  const int layer = ff::Resources::Field<int>(fields, "layer", -1);
+  if (layer < -1 || layer > 31) throw ff::TemplateError("field \"layer\" must be -1 or 0..31");
+  auto* box = node.AddComponent<ff::BoxCollider>();
+  box->SetSize(size);
+  box->SetCenter(center);
+  box->SetCollisionLayer(layer);
+}
