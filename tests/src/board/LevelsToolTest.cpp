@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTool = std::string(FF_BINARY_DIR) + "/flipfeast-levels";
+
+struct ToolRun {
+  int exitCode;
+  std::string output;  // standard output and standard error together
+};
+
+ToolRun Tool(const std::string& args) {
+  ToolRun r{-1, {}};
+  FILE* p = popen((kTool + " " + args + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+  const int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+class LevelsTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kTool)) GTEST_SKIP() << kTool << " is not built";
+    char tmpl[] = "/tmp/ff-levels-tool-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    const fs::path p = dir_ / name;
+    std::ofstream(p, std::ios::binary) << text;
+    return p.string();
+  }
+  fs::path dir_;
+};
+
+TEST_F(LevelsTool, ChecksTheShippedCatalogueClean) {
+  const ToolRun r = Tool("check " + std::string(FF_SOURCE_DIR) + "/data/GameData/Level.json");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find(" solvable, 0 with problems; "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(" states/s)"), std::string::npos);
+}
+
+TEST_F(LevelsTool, CheckFailsOnABadRecordOrAnUnsolvableLevel) {
+  const ToolRun bad = Tool("check " + Write("bad.json", R"([{"lvId":0,"arrange2DList":[[0,0,-1]]}])"));
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_NE(bad.output.find("level 1 (lvId 0): row 1 has 3 codes, expected 4"), std::string::npos) << bad.output;
+
+  // Covers apart: level 7 so that no tutorial rule is involved.
+  std::string levels = "[";
+  for (int i = 0; i < 7; ++i)
+    levels += std::string(i ? "," : "") + R"({"lvId":0,"arrange2DList":[[)" + (i == 6 ? "0,1,0" : "1,0,0") + ",-1]]}";
+  const ToolRun unsolvable = Tool("check " + Write("apart.json", levels + "]"));
+  EXPECT_EQ(unsolvable.exitCode, 1);
+  EXPECT_NE(unsolvable.output.find("level 7: 1x3, 3 pieces, UNSOLVABLE"), std::string::npos) << unsolvable.output;
+}
+
+TEST_F(LevelsTool, ConvertRewritesTheCatalogueAndSolvePrintsTheMoves) {
+  const std::string table = Write("t.txt",
+                                  "1,-1,1,0,-1\n,-1,-1,0,-1\n,-1,-1,-1,-1\n,-1,-1,-1,-1\n,-1,-1,-1,-1\n,-1,-1,-1,-1\n");
+  const std::string out = Write("Level.json", "old text that must go\n");
+  const ToolRun c = Tool("convert " + table + " " + out);
+  ASSERT_EQ(c.exitCode, 0) << c.output;
+  std::ifstream in(out, std::ios::binary);
+  const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(json, R"([{"lvId":0,"arrange2DList":[[-1,1,0,-1],[-1,-1,0,-1],[-1,-1,-1,-1],[-1,-1,-1,-1],)"
+                  R"([-1,-1,-1,-1],[-1,-1,-1,-1]]}])"
+                  "\n");
+
+  const ToolRun s = Tool("solve " + out + " 1");
+  EXPECT_EQ(s.exitCode, 0) << s.output;
+  EXPECT_NE(s.output.find("1. {row:0,col:0} RIGHT onto {row:0,col:1}"), std::string::npos) << s.output;
+  EXPECT_NE(s.output.find("won: one stack, bottom to top CFC"), std::string::npos) << s.output;
+
+  // A table that is not 6 lines a level writes nothing.
+  const ToolRun shortTable = Tool("convert " + Write("short.txt", "1,0,0,-1,-1\n,-1,-1,-1,-1") + " " + out);
+  EXPECT_EQ(shortTable.exitCode, 1);
+  EXPECT_NE(shortTable.output.find("the table has 2 lines; each level is exactly 6 lines"), std::string::npos);
+  std::ifstream again(out, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), json);
+}
+
+}  // namespace
