@@ -4,14 +4,12 @@
 
 #include "audio/AudioSource.h"
 #include "audio/AudioSystem.h"
+#include "model/ApplicationModel.h"
 #include "scene/Node.h"
 #include "scene/SceneManager.h"
 
 namespace {
 GameAudioManager* gInstance = nullptr;
-// Stand-in for ApplicationModel::isOpenSound until the model lands; SoundSetting() is the
-// only reader, so pointing it at the model is a one-line change.
-bool gSoundSetting = true;
 }  // namespace
 
 GameAudioManager::GameAudioManager() {
@@ -23,9 +21,6 @@ GameAudioManager::~GameAudioManager() {
 }
 
 GameAudioManager* GameAudioManager::Instance() { return gInstance; }
-
-bool GameAudioManager::SoundSetting() { return gSoundSetting; }
-void GameAudioManager::SetSoundSetting(bool on) { gSoundSetting = on; }
 
 void GameAudioManager::Start() {
   // The sound player outlives the loading scene (a root node is needed to move it).
@@ -59,7 +54,7 @@ void GameAudioManager::CreateSources() {
 }
 
 void GameAudioManager::PlaySource(ff::AudioSource* source) {
-  if (!SoundSetting() || !source) return;
+  if (!ApplicationModel::isOpenSound || !source) return;
   source->Play();
 }
 
@@ -78,7 +73,7 @@ void GameAudioManager::PlaWindow01() { PlaySource(window01); }
 void GameAudioManager::PlayWindwo02() { PlaySource(window02); }
 
 void GameAudioManager::PlayGem() {
-  if (!SoundSetting() || gemList.empty()) return;
+  if (!ApplicationModel::isOpenSound || gemList.empty()) return;
   if (gemIdx < 0 || gemIdx >= static_cast<int>(gemList.size())) gemIdx = 0;  // the list was changed
   PlaySource(gemList[gemIdx]);
   gemIdx = (gemIdx + 1) % static_cast<int>(gemList.size());

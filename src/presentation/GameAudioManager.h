@@ -8,7 +8,8 @@ class AudioSource;
 }
 
 // Plays every sound effect of the game from its own sources, one operation per effect.
-// Each operation checks the player's sound setting first, so callers never do. Reached
+// Each operation checks the player's sound setting (ApplicationModel::isOpenSound)
+// first, so callers never do. Reached
 // through Instance(), the first one created; its node survives scene loads.
 class GameAudioManager : public ff::Component {
  public:
@@ -57,11 +58,6 @@ class GameAudioManager : public ff::Component {
   void PlayNext();
   void PlaWindow01();
   void PlayWindwo02();
-
-  // The sound setting every operation reads (ApplicationModel::isOpenSound). Until that
-  // holder is in the tree the flag is kept here; see the .cpp.
-  static bool SoundSetting();
-  static void SetSoundSetting(bool on);
 
   void Start() override;
 

@@ -7,6 +7,7 @@
 #include "audio/AudioSource.h"
 #include "audio/AudioSystem.h"
 #include "haptics/Haptics.h"
+#include "model/ApplicationModel.h"
 #include "platform/App.h"
 #include "platform/HeadlessPlatform.h"
 #include "presentation/GameAudioManager.h"
@@ -28,15 +29,15 @@ struct AudioGateTest : ::testing::Test {
     });
     app.Scenes().Register("GAME", [](ff::Scene&) {});
     app.Scenes().LoadScene("Loading");
-    GameAudioManager::SetSoundSetting(true);
-    HapticsGate::SetVibrationSetting(true);
+    ApplicationModel::isOpenSound = true;
+    ApplicationModel::isOpenVibrations = true;
     ff::AudioSystem::Instance().UseSilent();
     ff::AudioSystem::Instance().ClearPlayLog();
     ff::Haptics::Instance().ResetCounts();
   }
   void TearDown() override {
-    GameAudioManager::SetSoundSetting(true);
-    HapticsGate::SetVibrationSetting(true);
+    ApplicationModel::isOpenSound = true;
+    ApplicationModel::isOpenVibrations = true;
   }
   static const Plays& played() { return ff::AudioSystem::Instance().RecentPlays(); }
 };
@@ -73,7 +74,7 @@ TEST_F(AudioGateTest, EachOperationPlaysItsOwnSourceOnce) {
 }
 
 TEST_F(AudioGateTest, WithSoundOffNothingPlays) {
-  GameAudioManager::SetSoundSetting(false);
+  ApplicationModel::isOpenSound = false;
   for (const Operation& op : kOperations) op.play(*manager);
   EXPECT_EQ(ff::AudioSystem::Instance().TotalPlays(), 0);
   EXPECT_EQ(manager->GemIdx(), 0);  // PlayGem neither played nor advanced
@@ -91,9 +92,9 @@ TEST_F(AudioGateTest, GemSoundsCycleInListOrderAcrossFlights) {
 
 TEST_F(AudioGateTest, SoundOffMidFlightKeepsTheGemTurn) {
   manager->PlayGem();
-  GameAudioManager::SetSoundSetting(false);
+  ApplicationModel::isOpenSound = false;
   manager->PlayGem();
-  GameAudioManager::SetSoundSetting(true);
+  ApplicationModel::isOpenSound = true;
   manager->PlayGem();
   EXPECT_EQ(played(), (Plays{"gem0", "gem1"}));
 }
@@ -125,12 +126,12 @@ TEST_F(AudioGateTest, FirstManagerStaysTheInstanceAndSurvivesSceneLoads) {
 }
 
 TEST_F(AudioGateTest, HapticPulseFollowsTheVibrationSetting) {
-  HapticsGate::SetVibrationSetting(false);
+  ApplicationModel::isOpenVibrations = false;
   HapticsGate::MediumImpact();
   HapticsGate::MediumImpact();
   EXPECT_EQ(ff::Haptics::Instance().PulseCount(), 0);
   // The settings page switches vibration on first, then confirms it with one pulse.
-  HapticsGate::SetVibrationSetting(true);
+  ApplicationModel::isOpenVibrations = true;
   HapticsGate::MediumImpact();
   EXPECT_EQ(ff::Haptics::Instance().PulseCount(), 1);
 }
