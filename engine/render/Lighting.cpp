@@ -24,8 +24,8 @@ void Lighting::SetAmbient(Color sky, Color ground) {
 void Lighting::Reset() {
   keyDirection_ = glm::normalize(Vec3(0.45f, -0.6f, 0.66f));
   keyColor_ = {1.0f, 0.97f, 0.92f, 1};
-  skyAmbient_ = {0.50f, 0.52f, 0.58f, 1};
-  groundAmbient_ = {0.30f, 0.27f, 0.25f, 1};
+  skyAmbient_ = {0.42f, 0.44f, 0.50f, 1};
+  groundAmbient_ = {0.26f, 0.24f, 0.22f, 1};
   Redraw::Request();
 }
 

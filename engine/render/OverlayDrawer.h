@@ -21,6 +21,9 @@ class OverlayDrawer {
   virtual int OverlayLayer() const = 0;
   virtual int OverlaySortOrder() const { return 0; }
   virtual bool OverlayVisible() const { return true; }
+  // Layers whose meshes this overlay places itself (DrawList2D::AddMeshes): a camera
+  // drawing the overlay leaves them out of its own mesh pass.
+  virtual uint32_t OverlayMeshLayers() const { return 0; }
   // Appends this frame's triangles in the camera's pixels, origin bottom-left.
   virtual void DrawOverlay(const Camera& camera, DrawList2D& out) = 0;
   // Changes whenever DrawOverlay would draw something different; a still screen whose

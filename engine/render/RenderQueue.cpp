@@ -66,6 +66,12 @@ std::vector<OverlayDrawer*> RenderQueue::OverlaysFor(const Camera& camera) {
   return out;
 }
 
+uint32_t RenderQueue::OwnPassMask(const Camera& camera, const std::vector<OverlayDrawer*>& overlays) {
+  uint32_t mask = camera.CullingMask();
+  for (const OverlayDrawer* o : overlays) mask &= ~o->OverlayMeshLayers();
+  return mask;
+}
+
 uint64_t RenderQueue::Signature(int width, int height) {
   Hasher h;
   h.Add(Redraw::Version());
@@ -100,6 +106,7 @@ uint64_t RenderQueue::Signature(int width, int height) {
     h.Add(o->OverlayVersion());
     h.Add(static_cast<uint64_t>(static_cast<uint32_t>(o->OverlayLayer())) << 32 |
           static_cast<uint32_t>(o->OverlaySortOrder()));
+    h.Add(static_cast<uint64_t>(o->OverlayMeshLayers()));
   }
   return h.h;
 }

@@ -27,6 +27,10 @@ class RenderQueue {
   // The visible overlays on the camera's layers, lowest sort order first.
   static std::vector<OverlayDrawer*> OverlaysFor(const Camera& camera);
 
+  // The layers a camera draws in its own mesh pass: its culling mask less the layers
+  // its overlays place inside their 2D.
+  static uint32_t OwnPassMask(const Camera& camera, const std::vector<OverlayDrawer*>& overlays);
+
   // A fingerprint of everything that decides the picture: cameras, drawn renderers
   // (transform, layer, mesh and material versions), overlays, the redraw counter and
   // the screen size. Equal fingerprints on consecutive frames mean the frame can be skipped.

@@ -8,6 +8,8 @@
 #include "core/Log.h"
 #include "platform/App.h"
 #include "platform/HeadlessPlatform.h"
+#include "platform/SdlPlatform.h"
+#include "render/Renderer.h"
 #include "model/ApplicationModel.h"
 
 int main(int argc, char** argv) {
@@ -27,8 +29,20 @@ int main(int argc, char** argv) {
     return 0;
   }
   ff::AppOptions& o = cl->options;
-  auto platform = std::make_unique<ff::HeadlessPlatform>(o.width, o.height);
+  std::unique_ptr<ff::Platform> platform;
+  if (o.headless) {
+    platform = std::make_unique<ff::HeadlessPlatform>(o.width, o.height);
+  } else {
+    platform = ff::SdlPlatform::Create(o, error);
+    if (!platform) {
+      std::fprintf(stderr, "flipfeast: %s\n", error.c_str());
+      return 1;
+    }
+  }
   ff::App app(o, std::move(platform));
+  bool screenshotFailed = false;
+  if (!o.screenshot.empty())
+    app.onExit.push_back([&] { screenshotFailed = !app.GetPlatform().GetRenderer().SaveScreenshot(o.screenshot); });
   GameStartup::Prepare(o);
   GameStartup::RegisterScenes(app.Scenes());
   app.Scenes().LoadScene(GameStartup::kLoadingScene);
@@ -37,5 +51,5 @@ int main(int argc, char** argv) {
   if (!ApplicationModel::LoadError().empty()) return 1;
   if (ff::Scene* scene = app.Scenes().ActiveScene(); scene && o.headless)
     std::fprintf(stderr, "flipfeast: scene %s active after %d frames\n", scene->Name().c_str(), o.frames);
-  return status;
+  return status != 0 ? status : screenshotFailed ? 1 : 0;
 }

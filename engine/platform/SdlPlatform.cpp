@@ -1,0 +1,255 @@
+#include "platform/SdlPlatform.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
+#include <time.h>
+#include <unistd.h>
+
+#include "core/Log.h"
+#include "input/Input.h"
+#include "render/Redraw.h"
+
+namespace ff {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+const SteadyClock::time_point kStart = SteadyClock::now();
+
+// Seconds since this process started, from the kernel's record of its start.
+double ProcessAgeSeconds() {
+#ifdef __linux__
+  std::ifstream f("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  // Field 22 (starttime) counted from the state field, which is field 3.
+  size_t pos = close + 2;
+  for (int field = 3; field < 22 && pos != std::string::npos; ++field) pos = stat.find(' ', pos) + 1;
+  if (pos == std::string::npos || pos == 0) return -1;
+  const double startTicks = std::strtod(stat.c_str() + pos, nullptr);
+  timespec boot{};
+  clock_gettime(CLOCK_BOOTTIME, &boot);
+  return boot.tv_sec + boot.tv_nsec * 1e-9 - startTicks / static_cast<double>(sysconf(_SC_CLK_TCK));
+#else
+  return std::chrono::duration<double>(SteadyClock::now() - kStart).count();
+#endif
+}
+
+}  // namespace
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std::string& error) {
+  std::unique_ptr<SdlPlatform> p(new SdlPlatform());
+  p->showStartup_ = options.showFps;
+  if (options.offscreen) {
+    std::string why;
+    if (p->Open(options, true, why)) return p;
+    p->Close();
+    Log::Warning("offscreen rendering is not available ({}); falling back to a hidden window", why);
+  }
+  if (!p->Open(options, false, error)) {
+    p->Close();
+    return nullptr;
+  }
+  return p;
+}
+
+bool SdlPlatform::Open(const AppOptions& options, bool offscreen, std::string& error) {
+  offscreen_ = offscreen;
+  // --offscreen wins over an SDL_VIDEODRIVER in the environment; otherwise SDL chooses.
+  if (offscreen)
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  else
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  // Touch and mouse are mapped separately; no synthetic events either way.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // GLES contexts through EGL, as on phones; GLX only offers them through an extension.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot start SDL video: ") + SDL_GetError();
+    return false;
+  }
+  ownsVideo_ = true;
+  driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?";
+
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
+  window_ = SDL_CreateWindow("Flip Feast", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                             options.height, flags);
+  if (!window_) {
+    error = std::string("cannot open a ") + std::to_string(options.width) + "x" + std::to_string(options.height) +
+            " window on the " + driver_ + " video driver: " + SDL_GetError();
+    return false;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    error = std::string("cannot create an OpenGL ES 3.0 context on the ") + driver_ + " video driver: " +
+            SDL_GetError();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (!version || std::strncmp(version, "OpenGL ES 3", 11) != 0) {
+    error = std::string("the context is not OpenGL ES 3 (") + (version ? version : "no version") + ")";
+    return false;
+  }
+  // The app paces frames itself (30 per second, sleeping between them).
+  SDL_GL_SetSwapInterval(0);
+  renderer_ = std::make_unique<GlRenderer>();
+  if (!renderer_->Init(error)) return false;
+  renderer_->SetKeepLastFrame(!options.screenshot.empty());
+
+  RefreshSize();
+  const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  Log::Debug("window {}x{} ({}x{} pixels) on {}, {} / {}", windowWidth_, windowHeight_, drawableWidth_,
+             drawableHeight_, driver_, version, gpu ? gpu : "?");
+  return true;
+}
+
+void SdlPlatform::Close() {
+  // GL objects go while their context is still current.
+  if (context_) SDL_GL_MakeCurrent(window_, context_);
+  renderer_.reset();
+  if (context_) SDL_GL_DeleteContext(context_);
+  context_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  ownsVideo_ = false;
+}
+
+SdlPlatform::~SdlPlatform() { Close(); }
+
+void SdlPlatform::RefreshSize() {
+  SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+  SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+  if (drawableWidth_ <= 0 || drawableHeight_ <= 0) {
+    drawableWidth_ = windowWidth_;
+    drawableHeight_ = windowHeight_;
+  }
+  float ddpi = 0;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  const float scale = windowWidth_ > 0 ? static_cast<float>(drawableWidth_) / windowWidth_ : 1.0f;
+  if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 1)
+    dpi_ = ddpi * scale;
+  else
+    dpi_ = 96 * scale;
+}
+
+Vec2 SdlPlatform::WindowToPixels(float x, float y) const {
+  // Window coordinates run top-down in window points; the game's run bottom-up in pixels.
+  const float sx = windowWidth_ > 0 ? static_cast<float>(drawableWidth_) / windowWidth_ : 1;
+  const float sy = windowHeight_ > 0 ? static_cast<float>(drawableHeight_) / windowHeight_ : 1;
+  return {x * sx, (windowHeight_ - 1 - y) * sy};
+}
+
+bool SdlPlatform::PollEvents(Input& input) {
+  bool keepRunning = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: keepRunning = false; break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: keepRunning = false; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A release we will never hear about must not leave the pointer held.
+            if (mouseHeld_ || finger_ >= 0) input.Queue({PointerEventType::Up, lastPointer_});
+            mouseHeld_ = false;
+            finger_ = -1;
+            break;
+          default: break;
+        }
+        RefreshSize();
+        Redraw::Request();
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID || finger_ >= 0) break;
+        mouseHeld_ = true;
+        SDL_CaptureMouse(SDL_TRUE);
+        lastPointer_ = WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        input.Queue({PointerEventType::Down, lastPointer_});
+        Redraw::Request();
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || finger_ >= 0) break;
+        lastPointer_ = WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        input.Queue({PointerEventType::Move, lastPointer_});
+        if (mouseHeld_) Redraw::Request();
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID || !mouseHeld_) break;
+        mouseHeld_ = false;
+        SDL_CaptureMouse(SDL_FALSE);
+        lastPointer_ = WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        input.Queue({PointerEventType::Up, lastPointer_});
+        Redraw::Request();
+        break;
+      case SDL_FINGERDOWN:
+        if (finger_ >= 0 || mouseHeld_) break;  // only the first finger drives the pointer
+        finger_ = static_cast<long long>(e.tfinger.fingerId);
+        lastPointer_ = {e.tfinger.x * drawableWidth_, (1 - e.tfinger.y) * drawableHeight_};
+        input.Queue({PointerEventType::Down, lastPointer_});
+        Redraw::Request();
+        break;
+      case SDL_FINGERMOTION:
+        if (static_cast<long long>(e.tfinger.fingerId) != finger_) break;
+        lastPointer_ = {e.tfinger.x * drawableWidth_, (1 - e.tfinger.y) * drawableHeight_};
+        input.Queue({PointerEventType::Move, lastPointer_});
+        Redraw::Request();
+        break;
+      case SDL_FINGERUP:
+        if (static_cast<long long>(e.tfinger.fingerId) != finger_) break;
+        finger_ = -1;
+        lastPointer_ = {e.tfinger.x * drawableWidth_, (1 - e.tfinger.y) * drawableHeight_};
+        input.Queue({PointerEventType::Up, lastPointer_});
+        Redraw::Request();
+        break;
+      default: break;
+    }
+  }
+  return keepRunning;
+}
+
+void SdlPlatform::ToggleFullscreen() {
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  RefreshSize();
+  Redraw::Request();
+}
+
+double SdlPlatform::Now() const { return std::chrono::duration<double>(SteadyClock::now() - kStart).count(); }
+
+void SdlPlatform::SleepFor(double seconds) {
+  if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+void SdlPlatform::Present() {
+  if (!renderer_->LastFrameDrawn()) return;
+  SDL_GL_SwapWindow(window_);
+  if (startupMs_ < 0) {
+    startupMs_ = ProcessAgeSeconds() * 1000;
+    if (showStartup_) Log::Info("first frame on screen {:.0f} ms after start", startupMs_);
+  }
+}
+
+}  // namespace ff

@@ -1,0 +1,63 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/Platform.h"
+#include "render/GlRenderer.h"
+
+struct SDL_Window;
+
+namespace ff {
+
+// The real platform: an SDL2 window with an OpenGL ES 3.0 context, the GLES3 renderer,
+// mouse and touch mapped to the primary pointer. With `offscreen` it renders through
+// SDL's offscreen driver (an EGL pbuffer), no display needed.
+class SdlPlatform : public Platform {
+ public:
+  // Opens the window; null with `error` set to one line when that is impossible.
+  static std::unique_ptr<SdlPlatform> Create(const AppOptions& options, std::string& error);
+  ~SdlPlatform() override;
+
+  bool PollEvents(Input& input) override;
+  bool Headless() const override { return false; }
+  // The drawable's size in pixels (larger than the window's on high-DPI screens).
+  int ScreenWidth() const override { return drawableWidth_; }
+  int ScreenHeight() const override { return drawableHeight_; }
+  float Dpi() const override { return dpi_; }
+  double Now() const override;
+  void SleepFor(double seconds) override;
+  Renderer& GetRenderer() override { return *renderer_; }
+  // Swaps only when the renderer drew: a skipped still frame leaves the screen as it is.
+  void Present() override;
+
+  GlRenderer& Gl() { return *renderer_; }
+  bool Offscreen() const { return offscreen_; }
+  const std::string& VideoDriver() const { return driver_; }
+  // Milliseconds from process start to the first frame on screen; negative before it.
+  double StartupMs() const { return startupMs_; }
+  void ToggleFullscreen();
+
+ private:
+  SdlPlatform() = default;
+  bool Open(const AppOptions& options, bool offscreen, std::string& error);
+  void Close();
+  void RefreshSize();
+  Vec2 WindowToPixels(float x, float y) const;
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool ownsVideo_ = false;
+  bool offscreen_ = false;
+  bool showStartup_ = false;
+  std::string driver_;
+  int windowWidth_ = 0, windowHeight_ = 0;
+  int drawableWidth_ = 0, drawableHeight_ = 0;
+  float dpi_ = 96;
+  bool mouseHeld_ = false;
+  long long finger_ = -1;  // the touch that drives the pointer, -1 when none
+  Vec2 lastPointer_{0};
+  double startupMs_ = -1;
+  std::unique_ptr<GlRenderer> renderer_;
+};
+
+}  // namespace ff

@@ -1,0 +1,568 @@
+#include "render/GlRenderer.h"
+
+#include <GLES3/gl3.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/Log.h"
+#include "render/Camera.h"
+#include "render/Lighting.h"
+#include "render/Material.h"
+#include "render/MeshRenderer.h"
+#include "render/OverlayDrawer.h"
+#include "render/Redraw.h"
+#include "scene/Node.h"
+
+namespace ff {
+namespace {
+
+constexpr const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_viewProj;
+uniform mat4 u_model;
+uniform mat3 u_normalMat;
+out vec3 v_worldPos;
+out vec3 v_normal;
+out vec4 v_color;
+void main() {
+  vec4 world = u_model * vec4(a_position, 1.0);
+  v_worldPos = world.xyz;
+  v_normal = u_normalMat * a_normal;
+  v_color = a_color;
+  gl_Position = u_viewProj * world;
+}
+)";
+
+// Key light with a little wrap so the shadow side never goes flat black, a sky/ground
+// ambient, and a soft Blinn-Phong highlight. Locked foods: desaturated and darkened.
+constexpr const char* kMeshFragment = R"(#version 300 es
+precision mediump float;
+in vec3 v_worldPos;
+in vec3 v_normal;
+in vec4 v_color;
+uniform vec4 u_tint;
+uniform vec4 u_params;  // x vertex colours, y locked, z lit, w specular strength
+uniform float u_shininess;
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_sky;
+uniform vec3 u_ground;
+uniform vec3 u_camPos;
+out vec4 o_color;
+void main() {
+  vec4 base = u_tint * mix(vec4(1.0), v_color, u_params.x);
+  vec3 c = base.rgb;
+  if (u_params.z > 0.5) {
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 l = -u_lightDir;
+    float ndl = dot(n, l);
+    float diffuse = clamp(ndl * 0.8 + 0.2, 0.0, 1.0) * 0.75;
+    vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
+    vec3 v = normalize(u_camPos - v_worldPos);
+    vec3 h = normalize(l + v);
+    float spec = ndl > 0.0 ? pow(max(dot(n, h), 0.0), u_shininess) * u_params.w : 0.0;
+    c = c * (ambient + u_lightColor * diffuse) + u_lightColor * spec;
+  }
+  if (u_params.y > 0.5) {
+    float grey = dot(c, vec3(0.299, 0.587, 0.114));
+    c = mix(c, vec3(grey), 0.85) * 0.55 + 0.06;
+  }
+  o_color = vec4(c, base.a);
+}
+)";
+
+constexpr const char* kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_tex;
+uniform float u_alphaTex;
+out vec4 o_color;
+void main() {
+  vec4 t = texture(u_tex, v_uv);
+  if (u_alphaTex > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
+  o_color = t * v_color;
+}
+)";
+
+GLuint Compile(GLenum type, const char* src, std::string& error) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("shader does not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+  if (!v) return 0;
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("shader program does not link: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+void SetVec3(GLint loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
+void SetColor3(GLint loc, Color c) { glUniform3f(loc, c.r, c.g, c.b); }
+
+GLenum GlFormat(TextureFormat f) { return f == TextureFormat::RGBA8 ? GL_RGBA : GL_RED; }
+GLenum GlInternal(TextureFormat f) { return f == TextureFormat::RGBA8 ? GL_RGBA8 : GL_R8; }
+
+}  // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+  if (!ready_) return;
+  for (auto& [mesh, g] : meshes_) {
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+  }
+  for (auto& [h, t] : textures_) glDeleteTextures(1, &t.id);
+  glDeleteTextures(1, &whiteTexture_);
+  glDeleteVertexArrays(1, &uiVao_);
+  glDeleteBuffers(1, &uiVbo_);
+  glDeleteBuffers(1, &uiIbo_);
+  glDeleteProgram(meshProgram_);
+  glDeleteProgram(uiProgram_);
+}
+
+bool GlRenderer::Init(std::string& error) {
+  meshProgram_ = Link(kMeshVertex, kMeshFragment, error);
+  if (!meshProgram_) return false;
+  uiProgram_ = Link(kUiVertex, kUiFragment, error);
+  if (!uiProgram_) return false;
+  auto mu = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
+  mu_ = {mu("u_viewProj"), mu("u_model"), mu("u_normalMat"), mu("u_tint"), mu("u_params"), mu("u_shininess"),
+         mu("u_lightDir"), mu("u_lightColor"), mu("u_sky"), mu("u_ground"), mu("u_camPos")};
+  uu_ = {glGetUniformLocation(uiProgram_, "u_screen"), glGetUniformLocation(uiProgram_, "u_tex"),
+         glGetUniformLocation(uiProgram_, "u_alphaTex")};
+
+  glGenVertexArrays(1, &uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glGenBuffers(1, &uiIbo_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+  glBindVertexArray(0);
+
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &whiteTexture_);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  if (glGetError() != GL_NO_ERROR) {
+    error = "the GL context refused to set up the renderer";
+    return false;
+  }
+  ready_ = true;
+  return true;
+}
+
+void GlRenderer::Render(SceneManager&, int width, int height) {
+  lastDrawn_ = false;
+  if (!ready_ || width <= 0 || height <= 0) return;
+  if (skipStill_ && drawnOnce_ && RenderQueue::Signature(width, height) == lastSignature_) {
+    ++skipped_;
+    return;
+  }
+  drawCalls_ = 0;
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  const std::vector<Camera*> cameras = Camera::AllCameras();
+  if (cameras.empty() || cameras.front()->ClearFlags() != CameraClear::SolidColor) {
+    // Nothing clears the frame otherwise, and an uncleared back buffer is undefined.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (Camera* c : cameras) DrawCamera(*c, width, height);
+
+  if (keepLastFrame_) ReadBack(width, height);
+  ++frames_;
+  if (frames_ % 120 == 0) SweepMeshes();
+  // Taken after drawing: an overlay that bumps a counter while building its list must
+  // not keep the screen redrawing.
+  lastSignature_ = RenderQueue::Signature(width, height);
+  drawnOnce_ = true;
+  lastDrawn_ = true;
+}
+
+void GlRenderer::DrawCamera(const Camera& camera, int width, int height) {
+  switch (camera.ClearFlags()) {
+    case CameraClear::SolidColor: {
+      const Color bg = camera.BackgroundColor();
+      glClearColor(bg.r, bg.g, bg.b, 1);
+      glDepthMask(GL_TRUE);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    }
+    case CameraClear::DepthOnly:
+      glDepthMask(GL_TRUE);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClear::Nothing: break;
+  }
+  const std::vector<OverlayDrawer*> overlays = RenderQueue::OverlaysFor(camera);
+  queue_.Build(camera, RenderQueue::OwnPassMask(camera, overlays));
+  DrawQueue(camera, queue_);
+  for (OverlayDrawer* o : overlays) {
+    overlayList_.Clear();
+    o->DrawOverlay(camera, overlayList_);
+    if (!overlayList_.Empty()) DrawOverlay(camera, overlayList_, width, height);
+  }
+}
+
+void GlRenderer::DrawQueue(const Camera& camera, const RenderQueue& queue) {
+  if (queue.Opaque().empty() && queue.Transparent().empty()) return;
+  glUseProgram(meshProgram_);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  const Mat4 vp = camera.ViewProjection();
+  glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
+  SetVec3(mu_.camPos, camera.GetNode().Position());
+  SetVec3(mu_.lightDir, Lighting::KeyDirection());
+  SetColor3(mu_.lightColor, Lighting::KeyColor());
+  SetColor3(mu_.sky, Lighting::SkyAmbient());
+  SetColor3(mu_.ground, Lighting::GroundAmbient());
+
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  DrawMeshes(camera, queue.Opaque(), false);
+  if (!queue.Transparent().empty()) {
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    DrawMeshes(camera, queue.Transparent(), true);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glBindVertexArray(0);
+}
+
+void GlRenderer::DrawMeshes(const Camera&, const std::vector<RenderItem>& items, bool transparent) {
+  const Material* bound = nullptr;
+  uint64_t boundVersion = 0;
+  int cull = -1, front = -1;
+  int blend = -1;
+  for (const RenderItem& item : items) {
+    const MeshRenderer& r = *item.renderer;
+    const GpuMesh* g = Upload(r.SharedMesh());
+    if (!g) continue;
+    const Material& m = *r.GetMaterial();
+    if (&m != bound || m.Version() != boundVersion) {
+      const Color c = m.BaseColor();
+      glUniform4f(mu_.tint, c.r, c.g, c.b, c.a);
+      glUniform4f(mu_.params, m.VertexColors() ? 1.f : 0.f, m.Locked() ? 1.f : 0.f, m.Lit() ? 1.f : 0.f, m.Specular());
+      glUniform1f(mu_.shininess, m.Shininess());
+      bound = &m;
+      boundVersion = m.Version();
+    }
+    const int wantCull = m.DoubleSided() ? 0 : 1;
+    if (wantCull != cull) {
+      (wantCull ? glEnable : glDisable)(GL_CULL_FACE);
+      cull = wantCull;
+    }
+    if (transparent && blend != static_cast<int>(m.Blend())) {
+      blend = static_cast<int>(m.Blend());
+      if (m.Blend() == BlendMode::Additive)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    const Mat4& model = r.GetNode().LocalToWorld();
+    // A mirroring scale turns the winding round; keep the outside facing out.
+    const Mat3 linear(model);
+    const int wantFront = glm::determinant(linear) < 0 ? 1 : 0;
+    if (wantFront != front) {
+      glFrontFace(wantFront ? GL_CW : GL_CCW);
+      front = wantFront;
+    }
+    const Mat3 normalMat = glm::transpose(glm::inverse(linear));
+    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(mu_.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g->indexCount), GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
+  }
+  glFrontFace(GL_CCW);
+}
+
+const GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
+  const Mesh& m = *mesh;
+  GpuMesh& g = meshes_[&m];
+  g.frameUsed = frames_;
+  // Same mesh object (same owner, not a new one at a recycled address) and version:
+  // nothing to send.
+  const bool sameOwner = !g.owner.owner_before(mesh) && !mesh.owner_before(g.owner) && !g.owner.expired();
+  const size_t vbytes = m.vertices.size() * sizeof(Vertex);
+  if (g.vao && sameOwner && g.version == m.version && g.vertexBytes == vbytes && g.indexCount == m.indices.size())
+    return &g;
+
+  // Indices past the vertices would read outside the buffer; such a mesh is not drawn.
+  const uint32_t count = static_cast<uint32_t>(m.vertices.size());
+  for (uint32_t i : m.indices)
+    if (i >= count) {
+      Log::Error("mesh with {} vertices has index {}; not drawn", count, i);
+      g.owner = mesh;
+      g.version = m.version;
+      g.vertexBytes = vbytes;
+      g.indexCount = 0;
+      return nullptr;
+    }
+
+  const bool fresh = g.vao == 0;
+  if (fresh) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+  }
+  // A mesh edited after its first upload is likely edited every frame (particles).
+  const GLenum usage = fresh || !sameOwner ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW;
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), m.vertices.data(), usage);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+               m.indices.data(), usage);
+  if (fresh) {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  }
+  g.owner = mesh;
+  g.version = m.version;
+  g.vertexBytes = vbytes;
+  g.indexCount = m.indices.size();
+  ++uploads_;
+  return &g;
+}
+
+void GlRenderer::SweepMeshes() {
+  // Buffers of meshes that are gone, or that no one drew for a while.
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    GpuMesh& g = it->second;
+    if (g.owner.expired() || frames_ - g.frameUsed > 600) {
+      glDeleteVertexArrays(1, &g.vao);
+      glDeleteBuffers(1, &g.vbo);
+      glDeleteBuffers(1, &g.ibo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void GlRenderer::DrawOverlay(const Camera& camera, const DrawList2D& list, int width, int height) {
+  auto begin2D = [&] {
+    glUseProgram(uiProgram_);
+    glUniform2f(uu_.screen, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(uu_.tex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBindVertexArray(uiVao_);
+  };
+  begin2D();
+  // The VAO holds the element buffer binding; data is re-specified each time (orphaned).
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices().size() * sizeof(Vertex2D)),
+               list.Vertices().data(), GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices().size() * sizeof(uint32_t)),
+               list.Indices().data(), GL_STREAM_DRAW);
+
+  TextureHandle boundTex = ~0u;
+  int boundBlend = -1;
+  bool scissor = false;
+  for (const DrawCommand2D& c : list.Commands()) {
+    if (c.kind == DrawCommand2D::Kind::Meshes) {
+      RenderQueue q;
+      q.Build(camera, c.layerMask);
+      glDisable(GL_SCISSOR_TEST);
+      glDepthMask(GL_TRUE);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      DrawQueue(camera, q);
+      begin2D();
+      boundTex = ~0u;
+      boundBlend = -1;
+      scissor = false;
+      continue;
+    }
+    if (c.indexCount == 0) continue;
+    if (c.clipped != scissor) {
+      (c.clipped ? glEnable : glDisable)(GL_SCISSOR_TEST);
+      scissor = c.clipped;
+    }
+    if (c.clipped) {
+      if (c.clip.width <= 0 || c.clip.height <= 0) continue;
+      glScissor(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+    }
+    if (c.texture != boundTex) {
+      auto it = textures_.find(c.texture);
+      const bool known = it != textures_.end();
+      glBindTexture(GL_TEXTURE_2D, known ? it->second.id : whiteTexture_);
+      glUniform1f(uu_.alphaTex, known && it->second.format == TextureFormat::R8 ? 1.f : 0.f);
+      boundTex = c.texture;
+    }
+    if (static_cast<int>(c.blend) != boundBlend) {
+      if (c.blend == Blend2D::Additive)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      boundBlend = static_cast<int>(c.blend);
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
+    ++drawCalls_;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+}
+
+TextureHandle GlRenderer::CreateTexture(int width, int height, TextureFormat format, const void* pixels,
+                                        bool smooth) {
+  GLint maxSize = 2048;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) {
+    Log::Error("texture size {}x{} is out of range (at most {})", width, height, maxSize);
+    return kNoTexture;
+  }
+  GpuTexture t;
+  t.width = width;
+  t.height = height;
+  t.format = format;
+  glGenTextures(1, &t.id);
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  std::vector<uint8_t> zeros;
+  if (!pixels) {
+    zeros.assign(static_cast<size_t>(width) * height * BytesPerTexel(format), 0);
+    pixels = zeros.data();
+  }
+  glTexImage2D(GL_TEXTURE_2D, 0, GlInternal(format), width, height, 0, GlFormat(format), GL_UNSIGNED_BYTE, pixels);
+  const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const TextureHandle h = nextTexture_++;
+  textures_[h] = t;
+  Redraw::Request();
+  return h;
+}
+
+bool GlRenderer::UpdateTexture(TextureHandle texture, int x, int y, int width, int height, const void* pixels) {
+  auto it = textures_.find(texture);
+  if (it == textures_.end() || !pixels) return false;
+  const GpuTexture& t = it->second;
+  if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > t.width || y + height > t.height) return false;
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GlFormat(t.format), GL_UNSIGNED_BYTE, pixels);
+  Redraw::Request();
+  return true;
+}
+
+void GlRenderer::DestroyTexture(TextureHandle texture) {
+  auto it = textures_.find(texture);
+  if (it == textures_.end()) return;
+  glDeleteTextures(1, &it->second.id);
+  textures_.erase(it);
+  Redraw::Request();
+}
+
+void GlRenderer::ReadBack(int width, int height) {
+  lastFrame_.resize(static_cast<size_t>(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, lastFrame_.data());
+  lastFrameWidth_ = width;
+  lastFrameHeight_ = height;
+}
+
+uint32_t GlRenderer::KeptPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= lastFrameWidth_ || y >= lastFrameHeight_ || lastFrame_.empty()) return 0;
+  const uint8_t* p = &lastFrame_[(static_cast<size_t>(y) * lastFrameWidth_ + x) * 4];
+  return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
+
+bool GlRenderer::SaveScreenshot(const std::string& path) {
+  if (lastFrame_.empty()) {
+    Log::Error("no screenshot written to {}: {}", path,
+               frames_ == 0 ? "no frame was drawn" : "frames are not kept (SetKeepLastFrame)");
+    return false;
+  }
+  // GL rows run bottom-up; PNG rows top-down. The window is opaque whatever alpha says.
+  const size_t row = static_cast<size_t>(lastFrameWidth_) * 4;
+  std::vector<uint8_t> flipped(lastFrame_.size());
+  for (int y = 0; y < lastFrameHeight_; ++y)
+    std::memcpy(&flipped[y * row], &lastFrame_[(lastFrameHeight_ - 1 - y) * row], row);
+  for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+  if (!stbi_write_png(path.c_str(), lastFrameWidth_, lastFrameHeight_, 4, flipped.data(), static_cast<int>(row))) {
+    Log::Error("cannot write the screenshot to {}", path);
+    return false;
+  }
+  Log::Info("screenshot written to {} ({}x{})", path, lastFrameWidth_, lastFrameHeight_);
+  return true;
+}
+
+}  // namespace ff

@@ -1,0 +1,99 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Math.h"
+#include "render/DrawList2D.h"
+#include "render/RenderQueue.h"
+#include "render/Renderer.h"
+
+namespace ff {
+
+class Camera;
+struct Mesh;
+
+// The OpenGL ES 3.0 renderer (GLSL ES 3.00, nothing desktop-only, so the same code runs
+// on phones and WebGL2). Needs a current context when created and for every call.
+class GlRenderer : public Renderer {
+ public:
+  GlRenderer();
+  ~GlRenderer() override;
+
+  // Compiles the shaders and makes the shared buffers; false with `error` set.
+  bool Init(std::string& error);
+
+  void Render(SceneManager& scenes, int width, int height) override;
+  bool SaveScreenshot(const std::string& path) override;
+  int FramesRendered() const override { return frames_; }
+  bool LastFrameDrawn() const override { return lastDrawn_; }
+  int DrawCalls() const override { return drawCalls_; }
+
+  TextureHandle CreateTexture(int width, int height, TextureFormat format, const void* pixels,
+                              bool smooth = true) override;
+  bool UpdateTexture(TextureHandle texture, int x, int y, int width, int height, const void* pixels) override;
+  void DestroyTexture(TextureHandle texture) override;
+
+  // Reads every drawn frame back so SaveScreenshot can write it after the last swap.
+  void SetKeepLastFrame(bool keep) { keepLastFrame_ = keep; }
+  // A pixel of the last kept frame (origin bottom-left), RGBA; zeros when none is kept.
+  uint32_t KeptPixel(int x, int y) const;
+  // Off: every frame is drawn even when nothing changed (benchmarks).
+  void SetSkipStillFrames(bool skip) { skipStill_ = skip; }
+  // Frames drawn and frames skipped as still since start.
+  int FramesSkipped() const { return skipped_; }
+  // Meshes uploaded to the GPU (a new mesh or a new version of one) since start.
+  int MeshUploads() const { return uploads_; }
+
+ private:
+  struct GpuMesh {
+    std::weak_ptr<Mesh> owner;
+    uint64_t version = 0;
+    size_t vertexBytes = 0, indexCount = 0;
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int frameUsed = 0;
+  };
+  struct GpuTexture {
+    unsigned id = 0;
+    int width = 0, height = 0;
+    TextureFormat format = TextureFormat::RGBA8;
+  };
+
+  void DrawCamera(const Camera& camera, int width, int height);
+  void DrawQueue(const Camera& camera, const RenderQueue& queue);
+  void DrawMeshes(const Camera& camera, const std::vector<RenderItem>& items, bool transparent);
+  void DrawOverlay(const Camera& camera, const DrawList2D& list, int width, int height);
+  const GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
+  void SweepMeshes();
+  void ReadBack(int width, int height);
+
+  bool ready_ = false;
+  unsigned meshProgram_ = 0, uiProgram_ = 0;
+  struct {
+    int viewProj, model, normalMat, tint, params, shininess, lightDir, lightColor, sky, ground, camPos;
+  } mu_{};
+  struct {
+    int screen, tex, alphaTex;
+  } uu_{};
+  unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+  unsigned whiteTexture_ = 0;
+
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::unordered_map<TextureHandle, GpuTexture> textures_;
+  TextureHandle nextTexture_ = 1;
+
+  RenderQueue queue_;
+  DrawList2D overlayList_;
+  uint64_t lastSignature_ = 0;
+  bool drawnOnce_ = false;
+  bool skipStill_ = true;
+  bool lastDrawn_ = false;
+  bool keepLastFrame_ = false;
+  std::vector<uint8_t> lastFrame_;
+  int lastFrameWidth_ = 0, lastFrameHeight_ = 0;
+  int frames_ = 0, skipped_ = 0, uploads_ = 0, drawCalls_ = 0;
+};
+
+}  // namespace ff

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/App.h"
+#include "platform/SdlPlatform.h"
+#include "render/Camera.h"
+#include "render/DrawList2D.h"
+#include "render/Material.h"
+#include "render/MeshRenderer.h"
+#include "render/OverlayDrawer.h"
+#include "scene/Node.h"
+
+namespace ff {
+namespace {
+
+constexpr int kW = 200, kH = 400;
+
+// A flat square facing the camera (normal -z), counter-clockwise as the camera sees it.
+std::shared_ptr<Mesh> Square(float half, Color c) {
+  auto m = std::make_shared<Mesh>();
+  const Vec3 n(0, 0, -1);
+  m->vertices = {{{-half, -half, 0}, n, c}, {{half, -half, 0}, n, c}, {{half, half, 0}, n, c}, {{-half, half, 0}, n, c}};
+  m->indices = {0, 1, 2, 0, 2, 3};
+  return m;
+}
+
+struct Rgb {
+  int r, g, b;
+};
+Rgb Unpack(uint32_t p) { return {int(p >> 24), int(p >> 16 & 255), int(p >> 8 & 255)}; }
+
+struct TestOverlay : OverlayDrawer {
+  std::function<void(DrawList2D&)> draw;
+  uint64_t version = 1;
+  int OverlayLayer() const override { return 5; }
+  uint32_t OverlayMeshLayers() const override { return 1u << 5; }
+  void DrawOverlay(const Camera&, DrawList2D& out) override { draw(out); }
+  uint64_t OverlayVersion() const override { return version; }
+};
+
+// Renders into SDL's offscreen driver (no display needed), reading every frame back.
+struct GlFixture : ::testing::Test {
+  std::unique_ptr<App> app;
+  SdlPlatform* platform = nullptr;
+  Scene* scene = nullptr;
+  Camera* camera = nullptr;
+
+  void SetUp() override {
+    AppOptions o;
+    o.offscreen = true;
+    o.width = kW;
+    o.height = kH;
+    o.screenshot = "kept";  // keep frames for reading back
+    std::string error;
+    auto p = SdlPlatform::Create(o, error);
+    if (!p) GTEST_SKIP() << "no GL ES 3 context here: " << error;
+    platform = p.get();
+    app = std::make_unique<App>(o, std::move(p));
+    app->Scenes().Register("T", [](Scene&) {});
+    app->Scenes().LoadScene("T");
+    scene = app->Scenes().ActiveScene();
+    Node* cam = scene->CreateNode("camera");
+    cam->SetPosition({0, 0, -10});
+    camera = cam->AddComponent<Camera>();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(10);  // 20 units tall, 10 wide at 200x400
+    camera->SetBackgroundColor(Color(0, 0, 1));
+  }
+
+  MeshRenderer* Add(Vec3 pos, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat = nullptr, int layer = 0) {
+    Node* n = scene->CreateNode("piece");
+    n->SetPosition(pos);
+    n->SetLayer(layer);
+    return n->AddComponent<MeshRenderer>(std::move(mesh), std::move(mat));
+  }
+  GlRenderer& Gl() { return platform->Gl(); }
+  Rgb At(int x, int y) { return Unpack(Gl().KeptPixel(x, y)); }
+  void Frame() { app->RunFrames(1); }
+};
+
+auto unlit(Color c = Color()) {
+  auto m = std::make_shared<Material>(c);
+  m->SetLit(false);
+  return m;
+}
+
+TEST_F(GlFixture, WorldUpIsScreenTopAndLockedLooksGrey) {
+  Add({0, 5, 0}, Square(2, Color(1, 0, 0)), unlit());  // top half
+  auto locked = unlit();
+  locked->SetLocked(true);
+  Add({0, -5, 0}, Square(2, Color(1, 0.8f, 0)), locked);  // bottom half
+  Frame();
+  ASSERT_TRUE(Gl().LastFrameDrawn());
+  // Row 300 of 400 (from the bottom) is world y = +5.
+  const Rgb top = At(100, 300), bottom = At(100, 100), corner = At(2, 2);
+  EXPECT_GT(top.r, 240);
+  EXPECT_LT(top.g, 10);
+  EXPECT_EQ(corner.b, 255) << "background";
+  EXPECT_LT(std::abs(bottom.r - bottom.g), 30) << "locked is desaturated";
+  EXPECT_LT(bottom.r, 160) << "locked is darkened";
+}
+
+TEST_F(GlFixture, TransparentBlendsOverOpaqueAndDepthHidesWhatIsBehind) {
+  Add({0, 0, 0}, Square(3, Color(1, 1, 1)), unlit());
+  auto half = unlit(Color(1, 0, 0, 0.5f));
+  Add({0, 0, -1}, Square(1, Color(1, 1, 1)), half);   // in front: blended
+  Add({0, 6, 1}, Square(1, Color(0, 1, 0)), unlit());  // behind nothing: visible
+  Add({4, 6, 2}, Square(1, Color(1, 0, 1)), unlit());
+  Add({4, 6, 1}, Square(1, Color(0, 1, 1)), unlit());  // nearer, drawn later: wins
+  Frame();
+  const Rgb mid = At(100, 200);
+  EXPECT_GT(mid.r, 240);
+  EXPECT_NEAR(mid.g, 128, 8);
+  const Rgb overlap = At(100 + 40, 200 + 60);
+  EXPECT_EQ(overlap.r, 0) << "the nearer cyan square covers the magenta one";
+  EXPECT_EQ(Gl().DrawCalls(), 5);
+}
+
+TEST_F(GlFixture, StillFramesAreSkippedAndMeshesUploadOnce) {
+  MeshRenderer* r = Add({0, 0, 0}, Square(2, Color(1, 0, 0)), unlit());
+  Frame();
+  EXPECT_TRUE(Gl().LastFrameDrawn());
+  const int uploads = Gl().MeshUploads();
+  for (int i = 0; i < 3; ++i) {
+    Frame();
+    EXPECT_FALSE(Gl().LastFrameDrawn()) << "nothing changed";
+  }
+  r->GetNode().SetLocalPosition({1, 0, 0});
+  Frame();
+  EXPECT_TRUE(Gl().LastFrameDrawn()) << "moved";
+  EXPECT_EQ(Gl().MeshUploads(), uploads) << "moving does not re-upload";
+  for (Vertex& v : r->GetMesh()->vertices) v.color = Color(0, 1, 0);
+  ++r->GetMesh()->version;
+  Frame();
+  EXPECT_TRUE(Gl().LastFrameDrawn());
+  EXPECT_EQ(Gl().MeshUploads(), uploads + 1);
+  EXPECT_GT(At(120, 200).g, 240) << "the new version is drawn";
+  // A new mesh at the address of a freed one, same version: still uploaded afresh.
+  r->SetMesh(nullptr);
+  Frame();
+  r->SetMesh(Square(2, Color(0, 0, 0)));
+  Frame();
+  EXPECT_LT(At(120, 200).g, 10);
+}
+
+TEST_F(GlFixture, OverlayDrawsTexturedTrianglesAndPlacesMeshesInItsOrder) {
+  // The layer-5 square is drawn by the overlay, over its panel and under its badge.
+  TestOverlay overlay;
+  const uint8_t coverage[4] = {0, 255, 255, 0};  // 2x2 glyph-like alpha
+  const TextureHandle glyph = Gl().CreateTexture(2, 2, TextureFormat::R8, coverage, false);
+  ASSERT_NE(glyph, kNoTexture);
+  overlay.draw = [&](DrawList2D& d) {
+    d.AddQuad(kNoTexture, {0, 0}, {kW, kH}, Color(1, 1, 1, 1));   // panel
+    d.AddMeshes(1u << 5);                                           // the model
+    d.AddQuad(kNoTexture, {0, 0}, {40, 40}, Color(0, 1, 0, 1));    // badge, bottom-left
+    d.AddQuad(glyph, {150, 350}, {200, 400}, Color(1, 0, 0, 1));  // glyph, top-right
+    d.PushClip({0, 0, 10, 10});
+    d.AddQuad(kNoTexture, {0, 0}, {40, 40}, Color(0, 0, 0, 1));    // clipped to 10x10
+    d.PopClip();
+  };
+  // The overlay claims layer 5: the camera's own pass leaves the model out.
+  camera->SetCullingMask(1u << 5);
+  Add({0, 0, 0}, Square(4, Color(1, 0, 0)), unlit(), 5);
+  Frame();
+  EXPECT_EQ(At(100, 200).r, 255);
+  EXPECT_EQ(At(100, 200).g, 0) << "model over the panel";
+  EXPECT_EQ(At(100, 380).g, 255) << "panel around the model";
+  EXPECT_EQ(At(20, 20).g, 255) << "badge over everything";
+  EXPECT_EQ(At(5, 5).g, 0) << "clipped black quad inside its clip";
+  // Glyph: top-left texel is transparent, top-right opaque (rows run top-down).
+  EXPECT_EQ(At(160, 390).g, 255) << "transparent texel shows the panel";
+  EXPECT_EQ(At(190, 390).g, 0) << "opaque texel in red";
+  const int calls = Gl().DrawCalls();
+  EXPECT_EQ(calls, 5);
+  Frame();
+  EXPECT_FALSE(Gl().LastFrameDrawn());
+  ++overlay.version;
+  Frame();
+  EXPECT_TRUE(Gl().LastFrameDrawn()) << "a changed overlay redraws";
+}
+
+}  // namespace
+}  // namespace ff
