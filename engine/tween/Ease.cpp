@@ -36,9 +36,7 @@ float InOutPow(float t, int n) {
 
 }  // namespace
 
-float Evaluate(Ease ease, float t) {
-  if (t <= 0) return 0;
-  if (t >= 1) return 1;
+float EvaluateCurve(Ease ease, float t) {
   switch (ease) {
     case Ease::Linear: return t;
     case Ease::InSine: return 1 - std::cos(t * kPi / 2);

@@ -51,6 +51,7 @@ enum Flag : uint16_t {
   kFrom = 16,
   kNested = 32,
   kHasTarget = 64,
+  kHasUpdate = 128,  // an OnUpdate callback is set: keeps the cold record out of the frame loop
 };
 
 enum Op : uint8_t { kAppend, kJoin, kInsert, kInterval, kPrepend, kCallbackAppend, kCallbackAt };
@@ -96,13 +97,14 @@ float PunchFactor(float e, int vibrato, float elasticity, float duration) {
 
 }  // namespace
 
-struct TweenManager::Hot {
+// What the frame loop reads, in one cache line.
+struct alignas(64) TweenManager::Hot {
   float time = 0;  // seconds since creation, delay included (top level only)
   float delay = 0;
   float duration = 0;  // one loop
-  int32_t loops = 1;   // -1: endless
-  uint32_t generation = 1;
-  uint32_t id = 0;  // interned id key, 0: none
+  float invDuration = 0;
+  int32_t loops = 1;  // -1: endless
+  uint32_t id = 0;    // interned id key, 0: none
   uint8_t kind = kValue;
   Ease ease = Ease::OutQuad;
   LoopType loopType = LoopType::Restart;
@@ -112,7 +114,11 @@ struct TweenManager::Hot {
   uint16_t flags = 0;
   float from[4]{};
   float to[4]{};  // the given value until captured; punch: to[3] elasticity, from[3] vibrato
+};
+
+struct TweenManager::Meta {
   Weak<Object> target;
+  uint32_t generation = 1;
 };
 
 struct TweenManager::Entry {
@@ -139,6 +145,7 @@ struct TweenManager::Cold {
 struct TweenManager::Chunk {
   Hot hot[kChunkSize];
   ValueSetter setter[kChunkSize];
+  Meta meta[kChunkSize];
   Cold cold[kChunkSize];
 };
 
@@ -150,11 +157,12 @@ struct PassGuard {
   ~PassGuard() { --depth; }
 };
 
-TweenManager::TweenManager() = default;
+TweenManager::TweenManager() { static_assert(sizeof(Hot) == 64, "the frame loop reads one cache line per tween"); }
 TweenManager::~TweenManager() = default;
 
 TweenManager::Hot& TweenManager::H(uint32_t i) const { return chunks_[i >> kChunkBits]->hot[i & (kChunkSize - 1)]; }
 TweenManager::Cold& TweenManager::C(uint32_t i) const { return chunks_[i >> kChunkBits]->cold[i & (kChunkSize - 1)]; }
+TweenManager::Meta& TweenManager::M(uint32_t i) const { return chunks_[i >> kChunkBits]->meta[i & (kChunkSize - 1)]; }
 TweenManager::ValueSetter& TweenManager::S(uint32_t i) const {
   return chunks_[i >> kChunkBits]->setter[i & (kChunkSize - 1)];
 }
@@ -162,7 +170,7 @@ TweenManager::ValueSetter& TweenManager::S(uint32_t i) const {
 TweenManager::Hot* TweenManager::Resolve(const TweenRef& ref) const {
   if (ref.manager_ != this || ref.index_ >= capacity_) return nullptr;
   Hot& h = H(ref.index_);
-  return h.generation == ref.generation_ && h.state == kAlive ? &h : nullptr;
+  return M(ref.index_).generation == ref.generation_ && h.state == kAlive ? &h : nullptr;
 }
 
 uint32_t TweenManager::FindId(std::string_view id) const {
@@ -200,15 +208,13 @@ uint32_t TweenManager::Allocate() {
     i = capacity_++;
   }
   Hot& h = H(i);
-  const uint32_t generation = h.generation;
   h = Hot{};
-  h.generation = generation;
   h.state = kAlive;
   active_.push_back(i);
   return i;
 }
 
-bool TweenManager::TargetGone(const Hot& h) const { return (h.flags & kHasTarget) && !h.target.Get(); }
+bool TweenManager::TargetGone(uint32_t i) const { return (H(i).flags & kHasTarget) && !M(i).target.Get(); }
 
 // --- builders ---
 
@@ -220,9 +226,9 @@ Tween TweenManager::NodeTween(uint8_t kind, Node* node, const float* value, int 
   h.components = static_cast<uint8_t>(n);
   h.axis = axis;
   for (int k = 0; k < n; ++k) h.to[k] = value[k];
-  h.target = Weak<Object>(node);
+  M(i).target = Weak<Object>(node);
   h.flags |= kHasTarget;  // a null node makes a tween that stops at once
-  return Tween(this, i, h.generation);
+  return Tween(this, i, M(i).generation);
 }
 
 Tween TweenManager::Move(Node* node, Vec3 to, float duration) { return NodeTween(kPosition, node, &to.x, 3, duration); }
@@ -300,12 +306,12 @@ Tween TweenManager::CreateValue(int components, const float* end, float duration
   h.components = static_cast<uint8_t>(components);
   for (int k = 0; k < components; ++k) h.to[k] = end[k];
   if (target) {
-    h.target = Weak<Object>(target);
+    M(i).target = Weak<Object>(target);
     h.flags |= kHasTarget;
   }
   C(i).getter = std::move(getter);
   S(i) = std::move(setter);
-  return Tween(this, i, h.generation);
+  return Tween(this, i, M(i).generation);
 }
 
 ff::Sequence TweenManager::Sequence() {
@@ -313,7 +319,7 @@ ff::Sequence TweenManager::Sequence() {
   Hot& h = H(i);
   h.kind = kSequence;
   h.ease = Ease::Linear;
-  return ff::Sequence(this, i, h.generation);
+  return ff::Sequence(this, i, M(i).generation);
 }
 
 void TweenManager::AddToSequence(uint32_t seq, int op, float at, const TweenRef& tween) {
@@ -403,7 +409,7 @@ float TweenManager::TotalDuration(uint32_t i, bool nested) {
   return d * static_cast<float>(h.loops);
 }
 
-void TweenManager::Locate(uint32_t i, float played, bool nested, int& loop, float& ratio) const {
+inline void TweenManager::Locate(uint32_t i, float played, bool nested, int& loop, float& ratio) const {
   const Hot& h = H(i);
   int loops = h.loops;
   if (loops < 0 && nested) loops = 1;
@@ -418,8 +424,10 @@ void TweenManager::Locate(uint32_t i, float played, bool nested, int& loop, floa
     ratio = 1;
     return;
   }
-  loop = static_cast<int>(std::floor(played / d));
-  ratio = std::clamp((played - static_cast<float>(loop) * d) / d, 0.0f, 1.0f);
+  // played >= 0, so truncation is floor; the reciprocal saves a division per frame.
+  const float x = played * (h.kind == kSequence ? 1 / d : h.invDuration);
+  loop = static_cast<int>(x);
+  ratio = std::min(x - static_cast<float>(loop), 1.0f);
 }
 
 // --- capture and render ---
@@ -428,12 +436,13 @@ void TweenManager::Capture(uint32_t i) {
   Hot& h = H(i);
   Cold& c = C(i);
   h.flags |= kCaptured;
+  h.invDuration = h.duration > 0 ? 1 / h.duration : 0;
   if (h.kind == kSequence) {
     Layout(i);
     return;
   }
   if (h.kind == kCallback) return;
-  Node* node = h.kind == kValue ? nullptr : static_cast<Node*>(h.target.Get());
+  Node* node = h.kind == kValue ? nullptr : static_cast<Node*>(M(i).target.Get());
   if (h.kind != kValue && !node) return;
   float cur[4] = {0, 0, 0, 0};
   switch (h.kind) {
@@ -500,6 +509,15 @@ void TweenManager::Capture(uint32_t i) {
   }
 }
 
+inline void TweenManager::RenderValue(const Hot& h, const ValueSetter& setter, int loop, float ratio) {
+  const bool back = h.loopType == LoopType::Yoyo && (loop & 1);
+  const float e = Evaluate(h.ease, back ? 1 - ratio : ratio);
+  const float k = e + (h.loopType == LoopType::Incremental ? static_cast<float>(loop) : 0.0f);
+  float v[4];
+  for (int c = 0; c < 4; ++c) v[c] = h.from[c] + (h.to[c] - h.from[c]) * k;  // unused lanes are zero
+  setter(v);
+}
+
 void TweenManager::Render(uint32_t i, int loop, float ratio) {
   Hot& h = H(i);
   if (h.kind == kSequence) {
@@ -512,12 +530,10 @@ void TweenManager::Render(uint32_t i, int loop, float ratio) {
   // Incremental loops start where the previous one ended.
   const float k = e + (h.loopType == LoopType::Incremental ? static_cast<float>(loop) : 0.0f);
   if (h.kind == kValue) {
-    float v[4];
-    for (int c = 0; c < h.components; ++c) v[c] = h.from[c] + (h.to[c] - h.from[c]) * k;
-    S(i)(v);
+    RenderValue(h, S(i), loop, ratio);
     return;
   }
-  Node* node = static_cast<Node*>(h.target.Get());
+  Node* node = static_cast<Node*>(M(i).target.Get());
   if (!node) return;
   const Vec3 from = V3(h.from), to = V3(h.to);
   switch (h.kind) {
@@ -666,7 +682,7 @@ void TweenManager::DriveTo(uint32_t seq, float t) {
     if (!HasChild(e.op) || e.run == kDone || t < e.start - kEps) continue;
     Hot& ch = H(e.child);
     if (ch.state != kAlive) continue;
-    if (TargetGone(ch)) {
+    if (TargetGone(e.child)) {
       MarkDead(e.child);
       continue;
     }
@@ -687,7 +703,7 @@ void TweenManager::DriveTo(uint32_t seq, float t) {
     Locate(e.child, std::max(0.0f, std::min(t, e.end) - e.start), true, loop, ratio);
     Render(e.child, loop, ratio);
     if (s.state != kAlive) return;
-    if (cc.onUpdate && ch.state == kAlive) {
+    if ((ch.flags & kHasUpdate) && ch.state == kAlive) {
       cc.onUpdate();
       if (s.state != kAlive) return;
     }
@@ -713,7 +729,7 @@ void TweenManager::DriveBackward(uint32_t seq, float t) {
       continue;
     }
     if (ch.state != kAlive) continue;
-    if (TargetGone(ch)) {
+    if (TargetGone(e.child)) {
       MarkDead(e.child);
       continue;
     }
@@ -732,29 +748,33 @@ void TweenManager::DriveBackward(uint32_t seq, float t) {
 
 void TweenManager::Advance(uint32_t i) {
   Hot& h = H(i);
-  Cold& c = C(i);
   if (!(h.flags & kStarted)) {
     h.flags |= kStarted;
     if (!(h.flags & kCaptured)) Capture(i);
-    if (c.onStart) {
+    if (Cold& c = C(i); c.onStart) {
       c.onStart();
       if (h.state != kAlive) return;
     }
   }
   const float played = std::max(0.0f, h.time - h.delay);
-  const bool done = played >= TotalDuration(i, false) - kEps;
+  const float total = h.loops < 0 ? std::numeric_limits<float>::infinity()
+                                  : (h.kind == kSequence ? C(i).seqDuration : h.duration) * static_cast<float>(h.loops);
+  const bool done = played >= total - kEps;
   int loop;
   float ratio;
   Locate(i, played, false, loop, ratio);
-  Render(i, loop, ratio);
+  if (h.kind == kValue)
+    RenderValue(h, S(i), loop, ratio);  // the common case, kept out of Render's big frame
+  else
+    Render(i, loop, ratio);
   if (h.state != kAlive) return;
-  if (c.onUpdate) {
-    c.onUpdate();
+  if (h.flags & kHasUpdate) {
+    C(i).onUpdate();
     if (h.state != kAlive) return;
   }
   if (done) {
     MarkDead(i);
-    if (c.onComplete) c.onComplete();
+    if (Cold& c = C(i); c.onComplete) c.onComplete();
   }
 }
 
@@ -767,12 +787,22 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
       const uint32_t i = active_[k];
       Hot& h = H(i);
       if (h.state != kAlive || (h.flags & kNested)) continue;
-      if (TargetGone(h)) {
+      if (TargetGone(i)) {
         MarkDead(i);
         continue;
       }
       h.time += (h.flags & kUnscaled) ? unscaledDeltaTime : deltaTime;
       if (h.time < h.delay - kEps) continue;
+      // Fast path: a running value tween mid-way, with no callback to run this frame.
+      if (h.kind == kValue && (h.flags & (kStarted | kHasUpdate)) == kStarted && h.duration > 0) {
+        const float played = h.time - h.delay;
+        if (h.loops < 0 || played < h.duration * static_cast<float>(h.loops) - kEps) {
+          const float x = std::max(0.0f, played) * h.invDuration;
+          const int loop = static_cast<int>(x);
+          RenderValue(h, S(i), loop, std::min(x - static_cast<float>(loop), 1.0f));
+          continue;
+        }
+      }
       Advance(i);
     }
   }
@@ -785,7 +815,7 @@ void TweenManager::MarkDead(uint32_t i) {
   Hot& h = H(i);
   if (h.state != kAlive) return;
   h.state = kDead;
-  ++h.generation;  // every handle to it is inert from now on
+  ++M(i).generation;  // every handle to it is inert from now on
   sweepPending_ = true;
   if (h.kind == kSequence)
     for (const Entry& e : C(i).entries)
@@ -795,7 +825,7 @@ void TweenManager::MarkDead(uint32_t i) {
 void TweenManager::KillSlot(uint32_t i, bool complete) {
   Hot& h = H(i);
   if (h.state != kAlive) return;
-  if (!complete || TargetGone(h)) {
+  if (!complete || TargetGone(i)) {
     MarkDead(i);
     return;
   }
@@ -845,7 +875,7 @@ void TweenManager::KillTarget(const Object* target, bool complete) {
     for (size_t k = 0; k < n; ++k) {
       const uint32_t i = active_[k];
       const Hot& h = H(i);
-      if (h.state == kAlive && !(h.flags & kNested) && h.target.Get() == target) KillSlot(i, complete);
+      if (h.state == kAlive && !(h.flags & kNested) && M(i).target.Get() == target) KillSlot(i, complete);
     }
   }
   if (passDepth_ == 0 && sweepPending_) Sweep();
@@ -878,7 +908,7 @@ bool TweenManager::IsTweening(const Object* target) const {
   if (!target) return false;
   for (uint32_t i : active_) {
     const Hot& h = H(i);
-    if (h.state == kAlive && !(h.flags & kNested) && h.target.Get() == target) return true;
+    if (h.state == kAlive && !(h.flags & kNested) && M(i).target.Get() == target) return true;
   }
   return false;
 }
@@ -899,7 +929,7 @@ void TweenManager::Free(uint32_t i) {
   if (h.kind == kSequence)
     for (const Entry& e : c.entries)
       if (HasChild(e.op)) Free(e.child);
-  if (h.state == kAlive) ++h.generation;
+  if (h.state == kAlive) ++M(i).generation;
   c.onComplete.Reset();
   c.onUpdate.Reset();
   c.onStart.Reset();
@@ -912,7 +942,7 @@ void TweenManager::Free(uint32_t i) {
   c.lastTime = 0;
   c.lastLoop = 0;
   c.parent = kNone;
-  h.target.Reset();
+  M(i).target.Reset();
   h.flags = 0;
   h.state = kFree;
   free_.push_back(i);
@@ -991,7 +1021,7 @@ void TweenManager::HandleSetTarget(const TweenRef& ref, Object* target) {
   Hot* h = Resolve(ref);
   // A node tween's target is its node.
   if (!h || (h->kind != kValue && h->kind != kSequence && h->kind != kCallback)) return;
-  h->target = Weak<Object>(target);
+  M(ref.index_).target = Weak<Object>(target);
   if (target)
     h->flags |= kHasTarget;
   else
@@ -1013,7 +1043,7 @@ void TweenManager::HandleFrom(const TweenRef& ref) {
   if (!h || (h->flags & kCaptured) || h->kind == kSequence || h->kind == kCallback || h->kind == kPath ||
       h->kind == kLocalPath || h->kind == kPunchScale || h->kind == kPunchPosition || h->kind == kPunchRotation)
     return;
-  if (TargetGone(*h)) return;
+  if (TargetGone(ref.index_)) return;
   h->flags |= kFrom;
   Capture(ref.index_);
   Render(ref.index_, 0, 0);  // show the start value at once, even during a delay
@@ -1023,6 +1053,8 @@ void TweenManager::HandleSetCallback(const TweenRef& ref, int kind, TweenCallbac
   if (!Resolve(ref)) return;
   Cold& c = C(ref.index_);
   (kind == 0 ? c.onComplete : kind == 1 ? c.onUpdate : c.onStart) = std::move(callback);
+  Hot& h = H(ref.index_);
+  if (kind == 1) h.flags = c.onUpdate ? (h.flags | kHasUpdate) : (h.flags & ~kHasUpdate);
 }
 
 void TweenManager::HandleAddToSequence(const TweenRef& seq, SequenceOp op, float at, const TweenRef& tween) {

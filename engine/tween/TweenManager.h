@@ -37,8 +37,10 @@ class Object;
 // Unless eased, a tween uses OutQuad and a sequence Linear.
 class TweenManager {
  public:
+  // The setter runs every frame, so it is kept small (captures up to 24 bytes: a few
+  // pointers, or an ff::Weak); the getter runs once, at the start.
   using ValueGetter = InlineFunction<void(float*), 40>;
-  using ValueSetter = InlineFunction<void(const float*), 40>;
+  using ValueSetter = InlineFunction<void(const float*), 24>;
 
   TweenManager();
   ~TweenManager();
@@ -118,6 +120,7 @@ class TweenManager {
   friend class TweenRef;
   friend class Sequence;
   struct Hot;
+  struct Meta;
   struct Cold;
   struct Chunk;
   struct Entry;
@@ -129,6 +132,7 @@ class TweenManager {
   Hot& H(uint32_t i) const;
   Cold& C(uint32_t i) const;
   ValueSetter& S(uint32_t i) const;
+  Meta& M(uint32_t i) const;
   Hot* Resolve(const TweenRef& ref) const;
   uint32_t InternId(std::string_view id);
   uint32_t FindId(std::string_view id) const;
@@ -137,6 +141,7 @@ class TweenManager {
   void Capture(uint32_t i);
   void Locate(uint32_t i, float played, bool nested, int& loop, float& ratio) const;
   void Render(uint32_t i, int loop, float ratio);
+  static void RenderValue(const Hot& h, const ValueSetter& setter, int loop, float ratio);
   void RenderSequence(uint32_t i, int loop, float ratio);
   void DriveForward(uint32_t seq, float t);
   void DriveTo(uint32_t seq, float t);
@@ -148,7 +153,7 @@ class TweenManager {
   void MarkDead(uint32_t i);
   void Free(uint32_t i);
   void Sweep();
-  bool TargetGone(const Hot& h) const;
+  bool TargetGone(uint32_t i) const;
   void AddToSequence(uint32_t seq, int op, float at, const TweenRef& tween);
   void AddCallbackToSequence(uint32_t seq, float at, TweenCallback&& callback);
 
