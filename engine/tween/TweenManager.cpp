@@ -1045,8 +1045,12 @@ void TweenManager::HandleFrom(const TweenRef& ref) {
     return;
   if (TargetGone(ref.index_)) return;
   h->flags |= kFrom;
-  Capture(ref.index_);
-  Render(ref.index_, 0, 0);  // show the start value at once, even during a delay
+  {
+    PassGuard pass(passDepth_);  // the getter and setter run here: keep their slot
+    Capture(ref.index_);
+    Render(ref.index_, 0, 0);  // show the start value at once, even during a delay
+  }
+  if (passDepth_ == 0 && sweepPending_) Sweep();
 }
 
 void TweenManager::HandleSetCallback(const TweenRef& ref, int kind, TweenCallback&& callback) {
