@@ -160,8 +160,11 @@ TEST_F(TweenFixture, ASequenceSurvivesTheDeathOfOneTweensTarget) {
   Sequence seq = tweens.Sequence().OnComplete([&] { calls.push_back("seq"); });
   seq.Join(tweens.LocalMoveX(other.get(), 1, 0.3f).OnComplete([&] { calls.push_back("other"); }));
   seq.Join(tweens.LocalMoveX(node, 1, 0.3f).OnComplete([&] { calls.push_back("node"); }));
+  Tween dropped = tweens.LocalMoveY(node, 1, 0.3f).OnComplete([&] { calls.push_back("dropped"); });
+  seq.Join(dropped);
   Step(3);
   other.reset();
+  dropped.Kill();  // a tween killed inside a running sequence drops out, silently
   Step(6);
   EXPECT_EQ(calls, (std::vector<std::string>{"node", "seq"}));
 
@@ -215,6 +218,10 @@ TEST_F(TweenFixture, NestedSequencesAndCallbacksThatKillTheirOwnSequence) {
   late.Append(running).Append(late);
   EXPECT_EQ(late.Duration(), 0);
   EXPECT_TRUE(running.IsActive());
+  late.AppendInterval(1);
+  Step(1);  // started: takes nothing more
+  late.Append(tweens.LocalMoveZ(node, 2, 1)).AppendInterval(1);
+  EXPECT_NEAR(late.Duration(), 1, 1e-6f);
 }
 
 }  // namespace

@@ -167,6 +167,11 @@ TEST_F(TweenFixture, YoyoGoesBackTheWayItCameAndEndlessLoopsNeverComplete) {
   EXPECT_FALSE(completed);
   EXPECT_TRUE(t.IsActive());
   EXPECT_EQ(t.Duration(), std::numeric_limits<float>::infinity());
+  // Completing an endless tween ends its current loop: here a loop on the way back.
+  Step(3);  // 60.5 s: loop 201, on its way back
+  t.Complete();
+  EXPECT_TRUE(completed);
+  EXPECT_NEAR(node->LocalPosition().x, 0, 1e-4f);
 }
 
 TEST_F(TweenFixture, BeyondThreeSixtyInterpolatesTheEulerAnglesThemselves) {
