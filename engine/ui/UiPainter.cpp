@@ -53,6 +53,17 @@ std::vector<Vec2> Miters(const std::vector<Vec2>& p, bool closed, float outwardS
   return m;
 }
 
+// Drops points that (nearly) repeat the previous one: corner arcs that meet leave
+// near-duplicates whose tiny edges would point anywhere.
+std::vector<Vec2> Dedupe(const std::vector<Vec2>& in, float eps, bool closed) {
+  std::vector<Vec2> out;
+  out.reserve(in.size());
+  for (Vec2 p : in)
+    if (out.empty() || glm::distance(out.back(), p) > eps) out.push_back(p);
+  while (closed && out.size() > 1 && glm::distance(out.front(), out.back()) <= eps) out.pop_back();
+  return out;
+}
+
 }  // namespace
 
 Color UiFill::At(Vec2 p) const {
@@ -130,7 +141,8 @@ std::vector<Vec2> UiPainter::ArcPath(Vec2 c, float radius, float fromDeg, float 
   return out;
 }
 
-void UiPainter::FillConvex(const std::vector<Vec2>& pts, const UiFill& fill, float fringePixels) {
+void UiPainter::FillConvex(const std::vector<Vec2>& input, const UiFill& fill, float fringePixels) {
+  const std::vector<Vec2> pts = Dedupe(input, localPerPixel_ * 0.01f, true);
   const size_t n = pts.size();
   if (n < 3) return;
   const float area = SignedArea(pts);
@@ -161,7 +173,8 @@ void UiPainter::FillConvex(const std::vector<Vec2>& pts, const UiFill& fill, flo
   Emit(v, t, nullptr);
 }
 
-void UiPainter::Stroke(const std::vector<Vec2>& pts, bool closed, float width, const UiFill& fill, bool roundCaps) {
+void UiPainter::Stroke(const std::vector<Vec2>& input, bool closed, float width, const UiFill& fill, bool roundCaps) {
+  const std::vector<Vec2> pts = Dedupe(input, localPerPixel_ * 0.01f, closed);
   const size_t n = pts.size();
   if (n < 2 || width <= 0) return;
   const std::vector<Vec2> m = Miters(pts, closed, 1.0f);

@@ -1,0 +1,215 @@
+// Draws a sample screen with every widget and icon through a small software rasteriser.
+// The test checks a few pixels; with FF_UI_SHEET=path.png it also writes the picture.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "UiFixture.h"
+#include "ui/Button.h"
+#include "ui/Icons.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
+#include "ui/UiDrawList.h"
+#include "ui/UiTexture.h"
+#include "ui/UiTheme.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace ff {
+namespace {
+
+// RGB image, straight-alpha "over" blending, pixel centres sampled, rows from the top.
+struct Raster {
+  int w, h;
+  std::vector<float> rgb;
+  Raster(int w_, int h_, Color bg) : w(w_), h(h_), rgb(static_cast<size_t>(w_) * h_ * 3) {
+    for (size_t i = 0; i < rgb.size(); i += 3) rgb[i] = bg.r, rgb[i + 1] = bg.g, rgb[i + 2] = bg.b;
+  }
+  Vec4 Sample(const UiTexture* t, Vec2 uv) const {
+    if (!t) return Vec4(1);
+    const int x = std::clamp(static_cast<int>(uv.x * t->Width()), 0, t->Width() - 1);
+    const int y = std::clamp(static_cast<int>(uv.y * t->Height()), 0, t->Height() - 1);
+    const uint8_t* p = &t->Pixels()[(static_cast<size_t>(y) * t->Width() + x) * 4];
+    return Vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+  }
+  void Draw(const UiDrawList& list) {
+    for (const UiDrawCommand& c : list.commands)
+      for (uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; i += 3)
+        Tri(list.vertices[list.indices[i]], list.vertices[list.indices[i + 1]], list.vertices[list.indices[i + 2]],
+            c.texture);
+  }
+  void Tri(const UiVertex& a, const UiVertex& b, const UiVertex& c, const UiTexture* t) {
+    const Vec2 p0 = a.position, p1 = b.position, p2 = c.position;
+    const float area = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
+    if (std::abs(area) < 1e-8f) return;
+    const int x0 = std::max(0, static_cast<int>(std::floor(std::min({p0.x, p1.x, p2.x}))));
+    const int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max({p0.x, p1.x, p2.x}))));
+    const int y0 = std::max(0, static_cast<int>(std::floor(std::min({p0.y, p1.y, p2.y}))));
+    const int y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max({p0.y, p1.y, p2.y}))));
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const Vec2 p(x + 0.5f, y + 0.5f);
+        const float w0 = ((p1.x - p.x) * (p2.y - p.y) - (p2.x - p.x) * (p1.y - p.y)) / area;
+        const float w1 = ((p2.x - p.x) * (p0.y - p.y) - (p0.x - p.x) * (p2.y - p.y)) / area;
+        const float w2 = 1 - w0 - w1;
+        // Strictly inside: shared edges are not drawn twice.
+        if (w0 <= 0 || w1 <= 0 || w2 <= 0) continue;
+        const Vec4 col = a.color * w0 + b.color * w1 + c.color * w2;
+        const Vec2 uv = a.uv * w0 + b.uv * w1 + c.uv * w2;
+        const Vec4 s = col * Sample(t, uv);
+        float* d = &rgb[(static_cast<size_t>(h - 1 - y) * w + x) * 3];
+        for (int k = 0; k < 3; ++k) d[k] = d[k] * (1 - s.w) + s[k] * s.w;
+      }
+  }
+  Color At(int x, int yFromBottom) const {
+    const float* d = &rgb[(static_cast<size_t>(h - 1 - yFromBottom) * w + x) * 3];
+    return {d[0], d[1], d[2], 1};
+  }
+  void Write(const char* path) const {
+    std::vector<uint8_t> out(rgb.size());
+    for (size_t i = 0; i < rgb.size(); ++i) out[i] = static_cast<uint8_t>(std::clamp(rgb[i], 0.0f, 1.0f) * 255 + 0.5f);
+    stbi_write_png(path, w, h, 3, out.data(), w * 3);
+  }
+};
+
+struct SheetFixture : UiFixture {
+  Node* Panel(Node* parent, Vec2 anchor, Vec2 size, Vec2 pos, Color c, float radius) {
+    Node* n = Element<Image>("panel", anchor, size, pos, parent);
+    auto* img = n->GetComponent<Image>();
+    img->SetColor(c);
+    img->SetCornerRadius(radius);
+    return n;
+  }
+  Text* Label(Node* parent, const std::string& s, float size, Color c, Vec2 anchor, Vec2 box, Vec2 pos = {0, 0}) {
+    Node* n = Element<Text>("text", anchor, box, pos, parent);
+    auto* t = n->GetComponent<Text>();
+    t->SetText(s);
+    t->SetFontSize(size);
+    t->SetColor(c);
+    return t;
+  }
+  Image* Icon(Node* parent, IconKind k, Vec2 anchor, float size, Vec2 pos = {0, 0}, Color tint = UiTheme::kWhite) {
+    Node* n = Element<Image>(Icons::Name(k), anchor, {size, size}, pos, parent);
+    auto* img = n->GetComponent<Image>();
+    img->SetIcon(k);
+    img->SetColor(tint);
+    return img;
+  }
+  Button* RoundButton(Vec2 pos, Color c, IconKind k) {
+    Node* b = Panel(root, {0.5f, 0}, {150, 150}, pos, c, 75);
+    auto* img = b->GetComponent<Image>();
+    img->SetShape(ImageShape::Circle);
+    img->SetGradient(Color(1, 1, 1, 1), Color(0.86f, 0.86f, 0.86f, 1));
+    img->SetShadow(UiTheme::kShadow, {0, -8}, 14);
+    img->SetOutline(Color(1, 1, 1, 0.9f), 6);
+    Icon(b, k, {0.5f, 0.5f}, 92);
+    return b->AddComponent<Button>();
+  }
+
+  void BuildSheet() {
+    Node* bg = Element<Image>("bg", {0.5f, 0.5f}, {0, 0});
+    bg->GetComponent<RectTransform>()->Stretch();
+    bg->GetComponent<Image>()->SetGradient(UiTheme::kCream, UiTheme::kCreamDark);
+
+    // Top bar: coins and keys.
+    Node* coins = Panel(root, {0, 1}, {330, 100}, {40, -60}, UiTheme::kChocolate, 50);
+    coins->GetComponent<RectTransform>()->SetPivot({0, 1});
+    Icon(coins, IconKind::Coin, {0, 0.5f}, 110, {30, 0});
+    Label(coins, "1,250", 60, UiTheme::kWhite, {0.5f, 0.5f}, {200, 100}, {40, 0});
+    Node* keys = Panel(root, {1, 1}, {330, 100}, {-40, -60}, UiTheme::kChocolate, 50);
+    keys->GetComponent<RectTransform>()->SetPivot({1, 1});
+    for (int i = 0; i < 3; ++i) {
+      Image* k = Icon(keys, IconKind::Key, {0, 0.5f}, 84, {60 + i * 90.0f, 0});
+      if (i == 2) k->SetColor(Color(0.3f, 0.2f, 0.15f, 0.5f));
+    }
+    Text* level = Label(root, "LEVEL 12", UiTheme::kTitleSize, UiTheme::kChocolate, {0.5f, 1}, {800, 130}, {0, -230});
+    level->SetShadow(Color(1, 1, 1, 0.8f), {0, -4});
+
+    // Food reward progress.
+    Node* track = Panel(root, {0.5f, 1}, {700, 56}, {0, -370}, Color(0.35f, 0.2f, 0.1f, 0.25f), 28);
+    Node* fill = Panel(track, {0.5f, 0.5f}, {0, 0}, {0, 0}, UiTheme::kMustard, 28);
+    fill->GetComponent<RectTransform>()->Stretch(6);
+    auto* fillImg = fill->GetComponent<Image>();
+    fillImg->SetGradient(Color::Hex(0xFFD45C), UiTheme::kMustardDark);
+    fillImg->SetFillAmount(0.62f);
+    Label(track, "62%", 40, UiTheme::kWhite, {0.5f, 0.5f}, {200, 56})->SetOutline(UiTheme::kChocolate, 3);
+
+    // A results panel.
+    Node* panel = Panel(root, {0.5f, 0.5f}, {860, 760}, {0, 60}, UiTheme::kWhite, 56);
+    panel->GetComponent<Image>()->SetShadow(UiTheme::kShadow, {0, -16}, 40);
+    Node* ribbon = Panel(panel, {0.5f, 1}, {700, 140}, {0, 40}, UiTheme::kTomato, 70);
+    ribbon->GetComponent<Image>()->SetGradient(Color::Hex(0xF26A50), UiTheme::kTomatoDark);
+    Text* title = Label(ribbon, "Level Complete!", 76, UiTheme::kWhite, {0.5f, 0.5f}, {700, 140});
+    title->SetOutline(UiTheme::kTomatoDark, 4);
+    Icon(panel, IconKind::Chest, {0.5f, 0.5f}, 260, {-200, 60});
+    Icon(panel, IconKind::GiftBox, {0.5f, 0.5f}, 220, {0, 60});
+    Icon(panel, IconKind::Food, {0.5f, 0.5f}, 220, {200, 60});
+    Text* body = Label(panel, "+36 coins for a tidy stack", UiTheme::kBodySize * 0.8f, UiTheme::kChocolateSoft,
+                       {0.5f, 0.5f}, {760, 80}, {0, -110});
+    (void)body;
+    Node* collect = Panel(panel, {0.5f, 0}, {560, UiTheme::kButtonHeight}, {0, 70}, UiTheme::kLeaf, 75);
+    collect->GetComponent<Image>()->SetGradient(Color::Hex(0x78CC52), UiTheme::kLeafDark);
+    collect->GetComponent<Image>()->SetShadow(UiTheme::kShadow, {0, -10}, 16);
+    collect->AddComponent<Button>();
+    Icon(collect, IconKind::Video, {0, 0.5f}, 84, {75, 0});
+    Label(collect, "COLLECT x2", 60, UiTheme::kWhite, {0.5f, 0.5f}, {400, 150}, {60, 0});
+
+    // The HUD's buttons.
+    const IconKind hud[] = {IconKind::Undo, IconKind::Reset, IconKind::Skip, IconKind::Food, IconKind::Gear};
+    const Color colors[] = {UiTheme::kMustard, UiTheme::kMustard, UiTheme::kLeaf, UiTheme::kTomato, UiTheme::kChocolateSoft};
+    for (int i = 0; i < 5; ++i) RoundButton({-400 + i * 200.0f, 470}, colors[i], hud[i]);
+    // Every icon, small, on chocolate tiles.
+    for (int i = 0; i < Icons::kCount; ++i) {
+      Node* tile = Panel(root, {0.5f, 0}, {100, 100}, {-475 + (i % 9) * 118.75f, 300 - (i / 9) * 120.0f},
+                         UiTheme::kChocolateSoft, 24);
+      Icon(tile, static_cast<IconKind>(i), {0.5f, 0.5f}, 84);
+    }
+    Icon(root, IconKind::PointingHand, {0.5f, 0.5f}, 200, {330, -230});
+  }
+};
+
+TEST_F(SheetFixture, SampleScreenDrawsSmoothShapesAndReadableText) {
+  BuildSheet();
+  UiDrawList list;
+  canvas->Build(list);
+  Raster r(1080, 1920, Color(0, 0, 0, 1));
+  r.Draw(list);
+  if (const char* path = std::getenv("FF_UI_SHEET")) r.Write(path);
+
+  // The background gradient runs cream to darker cream, top to bottom.
+  EXPECT_NEAR(r.At(540, 1915).r, UiTheme::kCream.r, 0.02f);
+  EXPECT_LT(r.At(540, 5).b, r.At(540, 1915).b);
+  // The fill stops at 62 % of the track: mustard before, track after.
+  const float left = 540 - 350 + 6, width = 700 - 12;
+  const int y = 1920 - 370 - 28;
+  const Color in = r.At(static_cast<int>(left + width * 0.2f), y), out = r.At(static_cast<int>(left + width * 0.8f), y);
+  EXPECT_GT(in.r - in.b, 0.4f);   // yellow
+  EXPECT_LT(out.r - out.b, 0.25f);  // the pale track
+  // Rounded corners: the panel's corner pixel is background, a little inside is white,
+  // and the edge between has anti-aliased in-between values.
+  const int px = 540 - 430, py = 960 + 60 - 380;
+  EXPECT_LT(r.At(px, py).b, 0.95f);
+  EXPECT_NEAR(r.At(px + 60, py + 60).b, 1, 0.02f);
+  // Across the panel's rounded corner the blue channel climbs from the shadowed cream to
+  // white through in-between pixels.
+  const int row = py + 10;
+  const float outside = r.At(120, row).b, inside = r.At(150, row).b;
+  int partial = 0;
+  for (int x = 121; x < 150; ++x) partial += r.At(x, row).b > outside + 0.02f && r.At(x, row).b < inside - 0.02f;
+  EXPECT_GE(partial, 1);
+}
+
+}  // namespace
+}  // namespace ff
