@@ -177,3 +177,26 @@ TEST_F(UiFixture, ImmediateLabelsLastOneFrame) {
 
 }  // namespace
 }  // namespace ff
+
+#include "tween/TweenManager.h"
+#include "ui/UiTweens.h"
+
+namespace ff {
+namespace {
+
+TEST_F(UiFixture, UiTweensDriveAlphaAndFillAndStopWithTheirTarget) {
+  auto* img = Element<Image>("bar", {0.5f, 0.5f}, {400, 40})->GetComponent<Image>();
+  img->SetFillAmount(0);
+  UiTweens::FillAmount(img, 1, 0.5f).SetEase(Ease::Linear);
+  UiTweens::Fade(img, 0, 1.0f).SetEase(Ease::Linear);
+  app.RunFrames(6);  // 0.2 s
+  EXPECT_NEAR(img->FillAmount(), 0.4f, 1e-3f);
+  EXPECT_NEAR(img->Alpha(), 0.8f, 1e-3f);
+  app.Tweens().KillTarget(img);
+  app.RunFrames(30);
+  EXPECT_NEAR(img->FillAmount(), 0.4f, 1e-3f);
+  EXPECT_NEAR(img->Alpha(), 0.8f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace ff
