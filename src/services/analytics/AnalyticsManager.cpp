@@ -1,5 +1,6 @@
 #include "services/analytics/AnalyticsManager.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
@@ -37,6 +38,19 @@ void AnalyticsManager::SetService(std::unique_ptr<AnalyticsService> service) {
   std::lock_guard lock(gLock);
   gService = std::move(service);
 }
+
+namespace {
+// A readiness check still running at exit would hand its answer to a dispatcher whose
+// queue is already gone. Registered once the engine's statics exist, this runs before they
+// are destroyed.
+void WaitAtExit() {
+  static const bool registered = [] {
+    std::atexit([] { AnalyticsManager::WaitIdle(); });
+    return true;
+  }();
+  (void)registered;
+}
+}  // namespace
 
 void AnalyticsManager::Reset() {
   std::lock_guard lock(gLock);
@@ -95,6 +109,7 @@ void AnalyticsManager::Initialize() {
   std::lock_guard lock(gLock);
   if (hasinitialized) return;
   hasinitialized = true;
+  WaitAtExit();
   const uint64_t gen = generation;
   Service().CheckDependencies([gen](AnalyticsService::DependencyStatus status) {
     std::lock_guard l(gLock);

@@ -15,6 +15,7 @@
 #include "model/UserDataModel.h"
 #include "platform/App.h"
 #include "platform/HeadlessPlatform.h"
+#include "platform/MainThreadDispatcher.h"
 #include "prefs/Prefs.h"
 #include "scene/Node.h"
 #include "scene/Resources.h"
@@ -44,6 +45,7 @@ struct Loading : ::testing::Test {
     GameStartup::RegisterScenes(app->Scenes());
   }
   void TearDown() override {
+    while (ff::MainThreadDispatcher::Pending()) app->RunFrames(1);
     app.reset();
     LoadingController::dataLoader = nullptr;
     ff::Resources::SetDataDir("");
