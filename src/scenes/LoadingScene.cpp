@@ -1,11 +1,103 @@
 #include "scenes/LoadingScene.h"
 
 #include "app/LoadingController.h"
+#include "core/Object.h"
+#include "render/Camera.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "scenes/GameScene.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/RectTransform.h"
+#include "ui/Text.h"
+#include "ui/UiTheme.h"
+
+namespace {
+using ff::Color;
+using ff::UiTheme;
+using ff::Vec2;
+
+ff::Node* Element(ff::Node* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 position = {0, 0}) {
+  ff::Node* n = parent->CreateChild(name);
+  auto* rt = n->AddComponent<ff::RectTransform>();
+  rt->SetAnchor(anchor);
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(position);
+  return n;
+}
+
+// Layout in canvas units (1080 wide, portrait).
+constexpr float kBarWidth = 760;
+constexpr float kBarHeight = 64;
+constexpr float kBarY = -380;  // below the centre
+}  // namespace
 
 void LoadingScene::Build(ff::Scene& scene) {
   GameScene::AddServices(scene);
-  scene.CreateNode("LoadingController")->AddComponent<LoadingController>();
+
+  ff::Node* cameraNode = scene.CreateNode("Main Camera");
+  auto* camera = cameraNode->AddComponent<ff::Camera>();
+  camera->SetBackgroundColor(UiTheme::kCream);
+  camera->SetCullingMask(1u << ff::Canvas::kUiLayer);
+
+  ff::Node* root = scene.CreateNode("Canvas");
+  root->AddComponent<ff::Canvas>();
+
+  // Warm backdrop: cream at the top deepening towards the bottom.
+  ff::Node* backdrop = root->CreateChild("Backdrop");
+  backdrop->AddComponent<ff::RectTransform>()->Stretch();
+  auto* bg = backdrop->AddComponent<ff::Image>();
+  bg->SetGradient(UiTheme::kCream, UiTheme::kCreamDark);
+  bg->SetRaycastTarget(false);
+
+  // A sun-like mustard disc behind the title.
+  auto* disc = Element(root, "TitleDisc", {0.5f, 0.5f}, {620, 620}, {0, 240})->AddComponent<ff::Image>();
+  disc->SetShape(ff::ImageShape::Circle);
+  disc->SetGradient(Color::Hex(0xFFD36B), UiTheme::kMustard);
+  disc->SetShadow(UiTheme::kShadow, {0, -14}, 30);
+  disc->SetRaycastTarget(false);
+
+  auto* title = Element(root, "Title", {0.5f, 0.5f}, {1000, 220}, {0, 250})->AddComponent<ff::Text>();
+  title->SetText("Flip Feast");
+  title->SetFontSize(150);
+  title->SetColor(UiTheme::kTomato);
+  title->SetOutline(UiTheme::kWhite, 10);
+  title->SetShadow(UiTheme::kShadow, {0, -8});
+  title->SetAlignment(ff::TextAnchor::MiddleCenter);
+
+  auto* tagline = Element(root, "Tagline", {0.5f, 0.5f}, {1000, 80}, {0, 50})->AddComponent<ff::Text>();
+  tagline->SetText("stack it, flip it, eat it");
+  tagline->SetFontSize(UiTheme::kSmallSize);
+  tagline->SetColor(UiTheme::kChocolateSoft);
+  tagline->SetAlignment(ff::TextAnchor::MiddleCenter);
+
+  // The progress bar: a rounded track and a mustard fill drawn from the left.
+  ff::Node* bar = Element(root, "ProgressBar", {0.5f, 0.5f}, {kBarWidth, kBarHeight}, {0, kBarY});
+  auto* track = bar->AddComponent<ff::Image>();
+  track->SetCornerRadius(kBarHeight / 2);
+  track->SetColor(UiTheme::kCreamDark);
+  track->SetOutline(UiTheme::kChocolateSoft, 4);
+  track->SetRaycastTarget(false);
+  ff::Node* fillNode = bar->CreateChild("Fill");
+  fillNode->AddComponent<ff::RectTransform>()->Stretch(8);
+  auto* fill = fillNode->AddComponent<ff::Image>();
+  fill->SetCornerRadius((kBarHeight - 16) / 2);
+  fill->SetHorizontalGradient(UiTheme::kMustard, UiTheme::kTomato);
+  fill->SetFillAmount(0);
+  fill->SetRaycastTarget(false);
+
+  auto* text = Element(root, "LoadText", {0.5f, 0.5f}, {600, 90}, {0, kBarY - 90})->AddComponent<ff::Text>();
+  text->SetFontSize(UiTheme::kBodySize);
+  text->SetColor(UiTheme::kChocolate);
+  // Left-aligned so the words stay put while the dots grow.
+  text->SetAlignment(ff::TextAnchor::MiddleLeft);
+  text->Rect()->SetSizeDelta({300, 90});
+
+  auto* controller = scene.CreateNode("LoadingController")->AddComponent<LoadingController>();
+  controller->onFillChanged = [w = ff::Weak<ff::Image>(fill)](float f) {
+    if (auto* img = w.Get()) img->SetFillAmount(f);
+  };
+  controller->onTextChanged = [w = ff::Weak<ff::Text>(text)](const std::string& t) {
+    if (auto* label = w.Get()) label->SetText(t);
+  };
 }

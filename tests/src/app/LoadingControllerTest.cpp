@@ -21,6 +21,8 @@
 #include "scene/Resources.h"
 #include "services/ads/BriskADManager.h"
 #include "support/FakeAnalyticsService.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
 
 namespace fs = std::filesystem;
 
@@ -88,6 +90,21 @@ TEST_F(Loading, DataDoneBeforeTheCreepPhaseFillsTheBarInTwentyFiveFramesThenActi
   EXPECT_EQ(Steps(fills, 0.02f), 0);
   EXPECT_EQ(fills[26], 1.0f);
   EXPECT_EQ(Active(), "GAME");
+}
+
+TEST_F(Loading, TheDrawnBarAndTextFollowTheController) {
+  LoadingController::dataLoader = [](auto done, auto) { return FinishAfter(30, done); };
+  Launch();
+  ff::Node* canvas = app->Scenes().ActiveScene()->Find("Canvas");
+  ff::Image* bar = canvas->Find("ProgressBar/Fill")->GetComponent<ff::Image>();
+  ff::Text* label = canvas->Find("LoadText")->GetComponent<ff::Text>();
+  ASSERT_NE(canvas->Find("Title"), nullptr);
+  for (int i = 0; i < 20; ++i) {
+    app->RunFrames(1);
+    EXPECT_FLOAT_EQ(bar->FillAmount(), Controller()->FillAmount());
+    EXPECT_EQ(label->GetText(), Controller()->LoadText());
+  }
+  EXPECT_GT(bar->FillAmount(), 0.0f);
 }
 
 TEST_F(Loading, DataSlowerThanFiftyFramesHoldsAFullBarAndActivatesRightAfterTheCallback) {
