@@ -129,8 +129,12 @@ struct BiteSpec {
   float radius;  // fraction of the half of the smaller footprint side
 };
 
+enum class Shape { Disc, Ring, Slab, RoundedSlab, Bread, Leaf, Blob, Patty, FriedEgg, Wedge, HalfMoon, Strip,
+                   Mushroom, Drop };
+
 struct Spec {
   std::string shape;
+  Shape kind = Shape::Disc;
   Vec2 size;
   float thickness = 0.2f;
   float bevel = 0.025f;
@@ -159,7 +163,7 @@ struct Spec {
   uint32_t seed = 1;
   int around = 72;
 
-  bool IsRing() const { return shape == "ring"; }
+  bool IsRing() const { return kind == Shape::Ring; }
 };
 
 const std::vector<std::string> kShapes = {"disc",  "ring",     "slab",  "roundedSlab", "bread",
@@ -182,6 +186,7 @@ Spec ParseSpec(const json& j) {
     for (auto& k : kShapes) known += (known.empty() ? "" : ", ") + k;
     Fail("shape", "unknown shape \"" + s.shape + "\" (known: " + known + ")");
   }
+  s.kind = static_cast<Shape>(std::find(kShapes.begin(), kShapes.end(), s.shape) - kShapes.begin());
   s.size = Pair(j, "size", {}, "", 0.01f, 3.0f, true);
   if (!j.contains("thickness")) Fail("thickness", "missing");
   s.thickness = Num(j, "thickness", 0.2f, "", 0.01f, 1.0f);
@@ -399,31 +404,33 @@ float ConvexPolygon(Vec2 q, const std::vector<Vec2>& pts) {
 
 // Inside test in coordinates normalised to the footprint box [-1, 1]^2.
 bool InsideShape(const Spec& s, Vec2 q) {
-  const std::string& sh = s.shape;
-  if (sh == "slab" || sh == "roundedSlab") return RoundBox(q, {1, 1}, s.corner) < 0;
-  if (sh == "bread") {
-    return RoundBox(q - Vec2(0, -0.33f), {0.86f, 0.67f}, 0.14f) < 0 ||
-           glm::length(q - Vec2(-0.48f, 0.42f)) < 0.52f || glm::length(q - Vec2(0.48f, 0.42f)) < 0.52f;
+  switch (s.kind) {
+    case Shape::Slab:
+    case Shape::RoundedSlab: return RoundBox(q, {1, 1}, s.corner) < 0;
+    case Shape::Bread:
+      return RoundBox(q - Vec2(0, -0.33f), {0.86f, 0.67f}, 0.14f) < 0 ||
+             glm::length(q - Vec2(-0.48f, 0.42f)) < 0.52f || glm::length(q - Vec2(0.48f, 0.42f)) < 0.52f;
+    case Shape::Wedge: {
+      static const std::vector<Vec2> tri = {{0, -0.78f}, {0.8f, 0.8f}, {-0.8f, 0.8f}};
+      return ConvexPolygon(q, tri) < 0.2f;
+    }
+    case Shape::HalfMoon: return q.x * q.x + 0.25f * (q.y + 1) * (q.y + 1) < 1 && q.y > -1;
+    case Shape::Strip: {
+      const float w = 0.16f;
+      return RoundBox({q.x, q.y - w * std::sin(2.5f * kPi * q.x)}, {1, 1 - w}, 0.45f) < 0;
+    }
+    case Shape::Mushroom: {
+      const float cy = (q.y + 0.15f) / 1.15f;
+      const bool cap = q.x * q.x + cy * cy < 1 && q.y > -0.22f;
+      return cap || RoundBox(q - Vec2(0, -0.6f), {0.36f, 0.4f}, 0.16f) < 0;
+    }
+    case Shape::Drop: {
+      if (std::abs(q.y) >= 1) return false;
+      const float w = std::sqrt(1 - q.y * q.y) * (0.3f + 0.7f * std::sqrt((q.y + 1) * 0.5f));
+      return std::abs(q.x) < w * 1.08f;
+    }
+    default: return glm::dot(q, q) < 1;  // disc, ring, leaf, blob, patty, friedEgg
   }
-  if (sh == "wedge") {
-    static const std::vector<Vec2> tri = {{0, -0.78f}, {0.8f, 0.8f}, {-0.8f, 0.8f}};
-    return ConvexPolygon(q, tri) < 0.2f;
-  }
-  if (sh == "halfMoon") return q.x * q.x + 0.25f * (q.y + 1) * (q.y + 1) < 1 && q.y > -1;
-  if (sh == "strip") {
-    const float w = 0.16f;
-    return RoundBox({q.x, q.y - w * std::sin(2.5f * kPi * q.x)}, {1, 1 - w}, 0.45f) < 0;
-  }
-  if (sh == "mushroom") {
-    const bool cap = q.x * q.x + ((q.y + 0.15f) / 1.15f) * ((q.y + 0.15f) / 1.15f) < 1 && q.y > -0.22f;
-    return cap || RoundBox(q - Vec2(0, -0.6f), {0.36f, 0.4f}, 0.16f) < 0;
-  }
-  if (sh == "drop") {
-    if (std::abs(q.y) >= 1) return false;
-    const float w = std::sqrt(1 - q.y * q.y) * (0.3f + 0.7f * std::sqrt((q.y + 1) * 0.5f));
-    return std::abs(q.x) < w * 1.08f;
-  }
-  return glm::dot(q, q) < 1;  // disc, ring, leaf, blob, patty, friedEgg
 }
 
 class Outline {
@@ -441,7 +448,7 @@ class Outline {
       const float th = kTau * i / kTable;
       const Vec2 d(std::cos(th), std::sin(th));
       auto inside = [&](float t) { return InsideShape(s, (d * t) / half); };
-      const int steps = 240;
+      const int steps = 64;
       float lo = 0, hi = reach;
       for (int k = 1; k <= steps; ++k) {
         const float t = reach * k / steps;
@@ -451,7 +458,7 @@ class Outline {
         }
         lo = t;
       }
-      for (int k = 0; k < 14; ++k) {
+      for (int k = 0; k < 16; ++k) {
         const float m = 0.5f * (lo + hi);
         (inside(m) ? lo : hi) = m;
       }
@@ -542,7 +549,7 @@ struct Sample {
 
 class Piece {
  public:
-  Piece(const Spec& s, FoodVariant variant) : s_(s), outline_(s) {
+  Piece(const Spec& s, const Outline& outline, FoodVariant variant) : s_(s), outline_(outline) {
     h_ = s.thickness;
     e_ = std::min(s.bevel, 0.4f * h_);
     if (s.IsRing()) e_ = std::min(e_, 0.2f * (1 - s.hole) * 0.5f * std::min(s.size.x, s.size.y));
@@ -775,7 +782,7 @@ class Piece {
   }
 
   const Spec& s_;
-  Outline outline_;
+  const Outline& outline_;
   float h_ = 0.2f, e_ = 0.02f;
   std::vector<Circle> bites_;
   std::vector<Sample> samples_;
@@ -810,50 +817,74 @@ class Assembler {
   // across creases sharper than about 70 degrees (the cusps between bites), where the
   // vertex is split so each side keeps its own.
   void ComputeNormals() {
-    using Key = std::tuple<int, long, long, long>;
-    auto key = [&](uint32_t i) {
-      const Vec3 p = mesh_.vertices[i].position;
-      return std::make_tuple(groups_[i], std::lround(p.x * 2e4), std::lround(p.y * 2e4), std::lround(p.z * 2e4));
-    };
+    const size_t nv = mesh_.vertices.size();
     const size_t tris = mesh_.indices.size() / 3;
+    // Cluster the vertices by group and place.
+    using Key = std::tuple<int, long, long, long>;
+    std::vector<Key> keys(nv);
+    for (size_t i = 0; i < nv; ++i) {
+      const Vec3 p = mesh_.vertices[i].position;
+      keys[i] = {groups_[i], std::lround(p.x * 2e4), std::lround(p.y * 2e4), std::lround(p.z * 2e4)};
+    }
+    std::vector<uint32_t> order(nv);
+    for (size_t i = 0; i < nv; ++i) order[i] = static_cast<uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+    std::vector<uint32_t> cluster(nv);
+    uint32_t clusters = 0;
+    for (size_t k = 0; k < nv; ++k) {
+      if (k > 0 && keys[order[k]] != keys[order[k - 1]]) ++clusters;
+      cluster[order[k]] = clusters;
+    }
+    ++clusters;
+    // Faces around each cluster, as offsets into one array.
     std::vector<Vec3> faceN(tris);
-    std::map<Key, std::vector<size_t>> around;
+    std::vector<uint32_t> start(clusters + 1, 0);
     for (size_t t = 0; t < tris; ++t) {
       const uint32_t i0 = mesh_.indices[3 * t], i1 = mesh_.indices[3 * t + 1], i2 = mesh_.indices[3 * t + 2];
       const Vec3 p0 = mesh_.vertices[i0].position, p1 = mesh_.vertices[i1].position, p2 = mesh_.vertices[i2].position;
       faceN[t] = glm::cross(p2 - p0, p1 - p0);  // outward for the stored left-handed order
-      for (uint32_t i : {i0, i1, i2}) around[key(i)].push_back(t);
+      for (uint32_t i : {i0, i1, i2}) ++start[cluster[i] + 1];
     }
+    for (uint32_t c = 0; c < clusters; ++c) start[c + 1] += start[c];
+    std::vector<uint32_t> faces(start[clusters]);
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    for (size_t t = 0; t < tris; ++t)
+      for (int c = 0; c < 3; ++c) faces[fill[cluster[mesh_.indices[3 * t + c]]]++] = static_cast<uint32_t>(t);
+
     auto unit = [](Vec3 n) {
       const float len = glm::length(n);
       return len > 1e-12f ? n / len : Vec3(0, 0, -1);
     };
-    std::vector<bool> set(mesh_.vertices.size(), false);
-    std::map<std::pair<uint32_t, std::tuple<long, long, long>>, uint32_t> splits;
+    std::vector<Vec3> faceU(tris);
+    for (size_t t = 0; t < tris; ++t) faceU[t] = unit(faceN[t]);
+    std::vector<bool> set(nv, false);
+    std::vector<std::vector<uint32_t>> splits(nv);
     for (size_t t = 0; t < tris; ++t) {
-      const Vec3 self = unit(faceN[t]);
       for (int c = 0; c < 3; ++c) {
         const uint32_t i = mesh_.indices[3 * t + c];
+        const uint32_t cl = cluster[i];
         Vec3 sum(0);
-        for (size_t f : around[key(i)])
-          if (glm::dot(unit(faceN[f]), self) > 0.34f) sum += faceN[f];
+        for (uint32_t k = start[cl]; k < start[cl + 1]; ++k)
+          if (glm::dot(faceU[faces[k]], faceU[t]) > 0.34f) sum += faceN[faces[k]];
         const Vec3 n = unit(sum);
         if (!set[i]) {
           mesh_.vertices[i].normal = n;
           set[i] = true;
-        } else if (glm::dot(mesh_.vertices[i].normal, n) < 0.995f) {
-          const auto nk = std::make_tuple(std::lround(n.x * 100), std::lround(n.y * 100), std::lround(n.z * 100));
-          auto it = splits.find({i, nk});
-          if (it == splits.end()) {
-            Vertex v = mesh_.vertices[i];
-            v.normal = n;
-            mesh_.vertices.push_back(v);
-            groups_.push_back(groups_[i]);
-            set.push_back(true);
-            it = splits.emplace(std::make_pair(i, nk), static_cast<uint32_t>(mesh_.vertices.size() - 1)).first;
-          }
-          mesh_.indices[3 * t + c] = it->second;
+          continue;
         }
+        if (glm::dot(mesh_.vertices[i].normal, n) >= 0.995f) continue;
+        uint32_t use = 0;
+        for (uint32_t j : splits[i])
+          if (glm::dot(mesh_.vertices[j].normal, n) >= 0.995f) use = j;
+        if (!use) {
+          Vertex v = mesh_.vertices[i];
+          v.normal = n;
+          mesh_.vertices.push_back(v);
+          groups_.push_back(groups_[i]);
+          use = static_cast<uint32_t>(mesh_.vertices.size() - 1);
+          splits[i].push_back(use);
+        }
+        mesh_.indices[3 * t + c] = use;
       }
     }
   }
@@ -1146,18 +1177,14 @@ void BuildPuck(const Piece& pc, const Puck& p, Assembler& as) {
   }
 }
 
-std::vector<Puck> WholeDetails(const Spec& s) {
-  Piece whole(s, FoodVariant::Whole);
-  return PlaceDetails(whole);
-}
-
 std::array<Mesh, kFoodVariantCount> BuildVariants(const Spec& s, int mask) {
   std::array<Mesh, kFoodVariantCount> out;
-  const std::vector<Puck> details = WholeDetails(s);
+  const Outline outline(s);
+  const std::vector<Puck> details = PlaceDetails(Piece(s, outline, FoodVariant::Whole));
   float zmin = 0, zmax = 0;
   for (int v = 0; v < kFoodVariantCount; ++v) {
     if (v != 0 && !(mask & (1 << v))) continue;
-    Piece pc(s, static_cast<FoodVariant>(v));
+    Piece pc(s, outline, static_cast<FoodVariant>(v));
     Assembler as;
     BuildBody(pc, as);
     for (const Puck& p : details)

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Log.h"
 #include "physics/BoxCollider.h"
 #include "render/FoodModel.h"
 #include "scene/Node.h"
@@ -10,6 +11,23 @@
 void FoodModelFactory::Register() {
   ff::Resources::RegisterComponent("FoodModel", &FoodModelFactory::AddFoodModel);
   ff::Resources::RegisterComponent("BoxCollider", &FoodModelFactory::AddBoxCollider);
+}
+
+void FoodModelFactory::Prewarm(const std::vector<std::string>& foodNames) {
+  for (const std::string& name : foodNames) {
+    ff::TemplatePtr t = ff::Resources::LoadTemplate("Prefabs/Cubes/" + name);
+    if (!t) continue;  // already logged
+    auto comps = t->root.find("components");
+    if (comps == t->root.end() || !comps->is_array()) continue;
+    for (const nlohmann::json& c : *comps) {
+      if (c.value("type", "") != "FoodModel") continue;
+      try {
+        ff::FoodModelSet::Cached(c);
+      } catch (const ff::ModelError& e) {
+        ff::Log::Error("Prefabs/Cubes/{}: FoodModel: {}", name, e.what());
+      }
+    }
+  }
 }
 
 void FoodModelFactory::AddFoodModel(ff::Node& node, const nlohmann::json& fields) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
 
 namespace ff {
 class Node;
@@ -12,6 +14,11 @@ class FoodModelFactory {
  public:
   // Registers both types with ff::Resources; call once before the first template loads.
   static void Register();
+
+  // Builds the models of the named foods ahead of use (e.g. while the loading screen
+  // shows), so the first board or the food page does not stall on building them; a
+  // food whose template is missing or broken is logged and skipped.
+  static void Prewarm(const std::vector<std::string>& foodNames);
 
   // The factories themselves; they throw with the field's name on a bad description.
   static void AddFoodModel(ff::Node& node, const nlohmann::json& fields);

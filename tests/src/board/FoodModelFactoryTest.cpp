@@ -53,6 +53,18 @@ TEST_F(FoodModelFactoryTest, FoodTemplateBecomesAPickablePieceWithThreeVariants)
   EXPECT_EQ(&other->GetComponent<ff::FoodModel>()->ModelSet(), &model->ModelSet());
 }
 
+TEST_F(FoodModelFactoryTest, PrewarmBuildsOnceAndSkipsMissingFoods) {
+  ff::FoodModelSet::ClearCache();
+  FoodModelFactory::Prewarm({"Ham", "NoSuchFood"});
+  EXPECT_NE(log_.find("NoSuchFood"), std::string::npos);
+  const auto t = ff::Resources::LoadTemplate("Prefabs/Cubes/Ham");
+  ASSERT_NE(t, nullptr);
+  const auto before = ff::FoodModelSet::Cached(t->root["components"][0]);
+  ff::Node* piece = ff::Resources::Instantiate("Prefabs/Cubes/Ham", &root_);
+  ASSERT_NE(piece, nullptr);
+  EXPECT_EQ(&piece->GetComponent<ff::FoodModel>()->ModelSet(), before.get());
+}
+
 TEST_F(FoodModelFactoryTest, PropsInstantiate) {
   for (const char* path : {"Prefabs/Key", "Prefabs/NewFoodLabel", "Prefabs/Plate"}) {
     ff::Node* n = ff::Resources::Instantiate(path, &root_);
