@@ -11,6 +11,7 @@
 #include "platform/SdlPlatform.h"
 #include "render/Renderer.h"
 #include "model/ApplicationModel.h"
+#include "scenes/GalleryScene.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
     app.onExit.push_back([&] { screenshotFailed = !app.GetPlatform().GetRenderer().SaveScreenshot(o.screenshot); });
   GameStartup::Prepare(o);
   GameStartup::RegisterScenes(app.Scenes());
-  app.Scenes().LoadScene(GameStartup::kLoadingScene);
+  GalleryScene::Register(app.Scenes());
+  app.Scenes().LoadScene(o.gallery ? GalleryScene::kName : GameStartup::kLoadingScene);
   const int status = app.Run();
   // A catalogue that could not be used has already been reported in one line.
   if (!ApplicationModel::LoadError().empty()) return 1;

@@ -90,7 +90,12 @@ void GalleryScene::Build(ff::Scene& scene) {
   // Names under the models, placed where the camera shows each cell.
   ff::Node* canvasNode = scene.CreateNode("GalleryCanvas");
   canvasNode->SetLayer(ff::Canvas::kUiLayer);
-  canvasNode->AddComponent<ff::Canvas>();
+  auto* canvas = canvasNode->AddComponent<ff::Canvas>();
+  ff::Node* uiCamNode = scene.CreateNode("GalleryUiCamera");
+  auto* uiCam = uiCamNode->AddComponent<ff::Camera>();
+  uiCam->SetDepth(1);
+  canvas->UseUiCamera(*uiCam);
+  cam->SetMain();  // picking and projections stay with the 3D camera
   gallery->canvasRoot_ = canvasNode;
   for (Slot& slot : gallery->slots_) {
     ff::Node* n = canvasNode->CreateChild("Label " + slot.name);
