@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -248,7 +249,8 @@ void SdlPlatform::Present() {
   SDL_GL_SwapWindow(window_);
   if (startupMs_ < 0) {
     startupMs_ = ProcessAgeSeconds() * 1000;
-    if (showStartup_) Log::Info("first frame on screen {:.0f} ms after start", startupMs_);
+    // Printed directly: the game may have switched the engine's log off by now.
+    if (showStartup_) std::fprintf(stderr, "flipfeast: first frame on screen %.0f ms after start\n", startupMs_);
   }
 }
 

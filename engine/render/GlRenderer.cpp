@@ -25,54 +25,60 @@ layout(location = 2) in vec4 a_color;
 uniform mat4 u_viewProj;
 uniform mat4 u_model;
 uniform mat3 u_normalMat;
-out vec3 v_worldPos;
-out vec3 v_normal;
-out vec4 v_color;
-void main() {
-  vec4 world = u_model * vec4(a_position, 1.0);
-  v_worldPos = world.xyz;
-  v_normal = u_normalMat * a_normal;
-  v_color = a_color;
-  gl_Position = u_viewProj * world;
-}
-)";
-
-// Key light with a little wrap so the shadow side never goes flat black, a sky/ground
-// ambient, and a soft Blinn-Phong highlight. Locked foods: desaturated and darkened.
-constexpr const char* kMeshFragment = R"(#version 300 es
-precision mediump float;
-in vec3 v_worldPos;
-in vec3 v_normal;
-in vec4 v_color;
 uniform vec4 u_tint;
 uniform vec4 u_params;  // x vertex colours, y locked, z lit, w specular strength
 uniform float u_shininess;
+uniform float u_twoSided;
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_sky;
 uniform vec3 u_ground;
 uniform vec3 u_camPos;
-out vec4 o_color;
-void main() {
-  vec4 base = u_tint * mix(vec4(1.0), v_color, u_params.x);
-  vec3 c = base.rgb;
-  if (u_params.z > 0.5) {
-    vec3 n = normalize(v_normal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 l = -u_lightDir;
-    float ndl = dot(n, l);
-    float diffuse = clamp(ndl * 0.8 + 0.2, 0.0, 1.0) * 0.75;
-    vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
-    vec3 v = normalize(u_camPos - v_worldPos);
-    vec3 h = normalize(l + v);
-    float spec = ndl > 0.0 ? pow(max(dot(n, h), 0.0), u_shininess) * u_params.w : 0.0;
-    c = c * (ambient + u_lightColor * diffuse) + u_lightColor * spec;
-  }
+out vec4 v_front;
+out vec4 v_back;
+vec3 Shade(vec3 c, vec3 n, vec3 worldPos) {
+  vec3 l = -u_lightDir;
+  float ndl = dot(n, l);
+  float diffuse = clamp(ndl * 0.8 + 0.2, 0.0, 1.0) * 0.75;
+  vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
+  vec3 v = normalize(u_camPos - worldPos);
+  vec3 h = normalize(l + v);
+  float spec = ndl > 0.0 ? pow(max(dot(n, h), 0.0), u_shininess) * u_params.w : 0.0;
+  return c * (ambient + u_lightColor * diffuse) + u_lightColor * spec;
+}
+vec3 Finish(vec3 c) {
   if (u_params.y > 0.5) {
     float grey = dot(c, vec3(0.299, 0.587, 0.114));
     c = mix(c, vec3(grey), 0.85) * 0.55 + 0.06;
   }
-  o_color = vec4(c, base.a);
+  return c;
+}
+void main() {
+  vec4 world = u_model * vec4(a_position, 1.0);
+  vec4 base = u_tint * mix(vec4(1.0), a_color, u_params.x);
+  vec3 front = base.rgb, back = base.rgb;
+  if (u_params.z > 0.5) {
+    vec3 n = normalize(u_normalMat * a_normal);
+    front = Shade(base.rgb, n, world.xyz);
+    // Back faces are culled unless the material is double-sided.
+    back = u_twoSided > 0.5 ? Shade(base.rgb, -n, world.xyz) : front;
+  }
+  v_front = vec4(Finish(front), base.a);
+  v_back = vec4(Finish(back), base.a);
+  gl_Position = u_viewProj * world;
+}
+)";
+
+// Lit per vertex: food models are finely tessellated, so the result matches per-pixel
+// lighting, while the fragment work (what a software rasteriser and a phone's fill rate
+// pay for) stays one interpolated colour.
+constexpr const char* kMeshFragment = R"(#version 300 es
+precision mediump float;
+in vec4 v_front;
+in vec4 v_back;
+out vec4 o_color;
+void main() {
+  o_color = gl_FrontFacing ? v_front : v_back;
 }
 )";
 
@@ -178,7 +184,7 @@ bool GlRenderer::Init(std::string& error) {
   uiProgram_ = Link(kUiVertex, kUiFragment, error);
   if (!uiProgram_) return false;
   auto mu = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
-  mu_ = {mu("u_viewProj"), mu("u_model"), mu("u_normalMat"), mu("u_tint"), mu("u_params"), mu("u_shininess"),
+  mu_ = {mu("u_viewProj"), mu("u_model"), mu("u_normalMat"), mu("u_tint"), mu("u_params"), mu("u_shininess"), mu("u_twoSided"),
          mu("u_lightDir"), mu("u_lightColor"), mu("u_sky"), mu("u_ground"), mu("u_camPos")};
   uu_ = {glGetUniformLocation(uiProgram_, "u_screen"), glGetUniformLocation(uiProgram_, "u_tex"),
          glGetUniformLocation(uiProgram_, "u_alphaTex")};
@@ -308,6 +314,7 @@ void GlRenderer::DrawMeshes(const Camera&, const std::vector<RenderItem>& items,
       glUniform4f(mu_.tint, c.r, c.g, c.b, c.a);
       glUniform4f(mu_.params, m.VertexColors() ? 1.f : 0.f, m.Locked() ? 1.f : 0.f, m.Lit() ? 1.f : 0.f, m.Specular());
       glUniform1f(mu_.shininess, m.Shininess());
+      glUniform1f(mu_.twoSided, m.DoubleSided() ? 1.f : 0.f);
       bound = &m;
       boundVersion = m.Version();
     }
@@ -335,7 +342,8 @@ void GlRenderer::DrawMeshes(const Camera&, const std::vector<RenderItem>& items,
     glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix3fv(mu_.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
     glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g->indexCount), GL_UNSIGNED_INT, nullptr);
+    glDrawRangeElements(GL_TRIANGLES, 0, g->vertexCount - 1, static_cast<GLsizei>(g->indexCount), GL_UNSIGNED_INT,
+                        nullptr);
     ++drawCalls_;
   }
   glFrontFace(GL_CCW);
@@ -390,6 +398,7 @@ const GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh)
   g.version = m.version;
   g.vertexBytes = vbytes;
   g.indexCount = m.indices.size();
+  g.vertexCount = count;
   ++uploads_;
   return &g;
 }

@@ -52,6 +52,7 @@ class GlRenderer : public Renderer {
     std::weak_ptr<Mesh> owner;
     uint64_t version = 0;
     size_t vertexBytes = 0, indexCount = 0;
+    unsigned vertexCount = 0;
     unsigned vao = 0, vbo = 0, ibo = 0;
     int frameUsed = 0;
   };
@@ -72,7 +73,7 @@ class GlRenderer : public Renderer {
   bool ready_ = false;
   unsigned meshProgram_ = 0, uiProgram_ = 0;
   struct {
-    int viewProj, model, normalMat, tint, params, shininess, lightDir, lightColor, sky, ground, camPos;
+    int viewProj, model, normalMat, tint, params, shininess, twoSided, lightDir, lightColor, sky, ground, camPos;
   } mu_{};
   struct {
     int screen, tex, alphaTex;

@@ -43,7 +43,11 @@ int main(int argc, char** argv) {
   ff::App app(o, std::move(platform));
   bool screenshotFailed = false;
   if (!o.screenshot.empty())
-    app.onExit.push_back([&] { screenshotFailed = !app.GetPlatform().GetRenderer().SaveScreenshot(o.screenshot); });
+    app.onExit.push_back([&] {
+      // Said here too: the game switches the engine's log off while it runs.
+      screenshotFailed = !app.GetPlatform().GetRenderer().SaveScreenshot(o.screenshot);
+      if (screenshotFailed) std::fprintf(stderr, "flipfeast: no screenshot written to %s\n", o.screenshot.c_str());
+    });
   GameStartup::Prepare(o);
   GameStartup::RegisterScenes(app.Scenes());
   GalleryScene::Register(app.Scenes());

@@ -1,0 +1,77 @@
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "platform/App.h"
+#include "platform/SdlPlatform.h"
+#include "render/Camera.h"
+#include "render/Material.h"
+#include "render/MeshRenderer.h"
+#include "scene/Node.h"
+
+namespace {
+
+// A flattened sphere, about the triangle count of a food piece.
+std::shared_ptr<ff::Mesh> Piece(ff::Color c, int rings = 16, int segments = 24) {
+  auto m = std::make_shared<ff::Mesh>();
+  for (int r = 0; r <= rings; ++r) {
+    const float phi = 3.14159265f * r / rings;
+    for (int s = 0; s <= segments; ++s) {
+      const float theta = 6.2831853f * s / segments;
+      const ff::Vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
+      m->vertices.push_back({n * ff::Vec3(0.45f, 0.15f, 0.45f), n, c});
+    }
+  }
+  for (int r = 0; r < rings; ++r)
+    for (int s = 0; s < segments; ++s) {
+      const uint32_t a = r * (segments + 1) + s, b = a + segments + 1;
+      for (uint32_t i : {a, a + 1, b, a + 1, b + 1, b}) m->indices.push_back(i);
+    }
+  return m;
+}
+
+// One drawn frame (render, swap, and waiting for the rasteriser to finish) of 40 lit
+// pieces at 540 x 960 through SDL's offscreen driver, 12, 192 and 768 triangles a
+// piece. Process CPU time counts the software rasteriser's threads too.
+void BM_RenderFrame40Meshes(benchmark::State& state) {
+  const int rings = static_cast<int>(state.range(0));
+  ff::AppOptions o;
+  o.offscreen = true;
+  std::string error;
+  auto platform = ff::SdlPlatform::Create(o, error);
+  if (!platform) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  ff::SdlPlatform* sdl = platform.get();
+  ff::App app(o, std::move(platform));
+  app.Scenes().Register("B", [](ff::Scene&) {});
+  app.Scenes().LoadScene("B");
+  ff::Scene* scene = app.Scenes().ActiveScene();
+  ff::Node* cam = scene->CreateNode("camera");
+  cam->SetPosition({0, 0, -12});
+  cam->AddComponent<ff::Camera>()->SetFieldOfView(45);
+  auto faded = std::make_shared<ff::Material>();
+  faded->SetAlpha(0.6f);
+  for (int i = 0; i < 40; ++i) {
+    ff::Node* n = scene->CreateNode("piece");
+    n->SetPosition({(i % 5 - 2) * 1.0f, (i / 5 - 3.5f) * 1.0f, 0});
+    n->SetEulerAngles({60, i * 9.0f, 0});
+    n->AddComponent<ff::MeshRenderer>(Piece(ff::Color::Hex(0x305070 + i * 0x050301), rings, rings * 3 / 2), i % 8 == 7 ? faded : nullptr);
+  }
+  sdl->Gl().SetSkipStillFrames(false);
+  app.RunFrames(2);  // uploads and shader compiles happen here, not in the timing
+  for (auto _ : state) {
+    app.RunFrames(1);
+    glFinish();
+  }
+  state.counters["draw_calls"] = sdl->Gl().DrawCalls();
+  state.counters["uploads"] = sdl->Gl().MeshUploads();
+  state.counters["triangles"] = 40.0 * Piece({}, rings, rings * 3 / 2)->TriangleCount();
+}
+BENCHMARK(BM_RenderFrame40Meshes)->Arg(2)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+}  // namespace
