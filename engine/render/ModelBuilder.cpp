@@ -1110,7 +1110,7 @@ std::vector<Puck> PlaceDetails(const Piece& whole) {
       const float ext = std::max(s.size.x, s.size.y);
       for (int l = 0; l < lines; ++l) {
         const float v = (l - 0.5f * (lines - 1)) * d.spacing;
-        for (float u = -ext; u <= ext; u += d.size.x + 0.012f) {
+        for (float u = -ext; u <= ext; u += d.size.x + 0.005f) {
           const Vec2 c(ca * u - sa * v, sa * u + ca * v);
           Puck p = make(c, d.angle);
           if (PuckFits(whole, p, margin)) mine.push_back(p);
