@@ -74,6 +74,13 @@ void AnalyticsManager::WaitIdle() {
   if (service) service->WaitIdle();
 }
 
+void AnalyticsManager::Shutdown() {
+  WaitIdle();
+  std::lock_guard lock(gLock);
+  AnalyticsService::DependencyStatus status;
+  if (!initialized && gService && gService->CheckFinished(status)) HandOver(status);
+}
+
 bool AnalyticsManager::Initialized() {
   std::lock_guard lock(gLock);
   return initialized;

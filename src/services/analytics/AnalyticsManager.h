@@ -48,6 +48,9 @@ class AnalyticsManager {
   static void Reset();
   // Waits for the service's background work (the readiness check) to end.
   static void WaitIdle();
+  // At shutdown: waits for the readiness check and, when it has ended but its answer has
+  // not reached the main thread yet, hands the held events over now instead of losing them.
+  static void Shutdown();
 
   static bool Initialized();
   static bool HasInitialized();

@@ -18,4 +18,10 @@ class AnalyticsService {
   virtual void SetUserProperty(const std::string& name, const std::string& value) = 0;
   // Returns once no work of the service runs on another thread (before shutting down).
   virtual void WaitIdle() {}
+  // Whether the readiness check has ended (its answer may still be on its way to the
+  // main thread), and with what.
+  virtual bool CheckFinished(DependencyStatus& status) const {
+    (void)status;
+    return false;
+  }
 };

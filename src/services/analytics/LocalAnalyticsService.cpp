@@ -35,10 +35,18 @@ void LocalAnalyticsService::WaitIdle() {
   if (check_.joinable()) check_.join();
 }
 
+bool LocalAnalyticsService::CheckFinished(DependencyStatus& status) const {
+  const int r = checkResult_.load();
+  if (r < 0) return false;
+  status = static_cast<DependencyStatus>(r);
+  return true;
+}
+
 void LocalAnalyticsService::CheckDependencies(std::function<void(DependencyStatus)> done) {
   if (check_.joinable()) check_.join();
   check_ = std::thread([this, done = std::move(done)]() mutable {
     const bool ok = EnsureOpen();
+    checkResult_ = static_cast<int>(ok ? DependencyStatus::Available : DependencyStatus::Unavailable);
     ff::MainThreadDispatcher::Enqueue([done = std::move(done), ok] {
       if (done) done(ok ? DependencyStatus::Available : DependencyStatus::Unavailable);
     });

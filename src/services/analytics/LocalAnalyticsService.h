@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@ class LocalAnalyticsService : public AnalyticsService {
   void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) override;
   void SetUserProperty(const std::string& name, const std::string& value) override;
   void WaitIdle() override;
+  bool CheckFinished(DependencyStatus& status) const override;
 
   const std::string& Path() const { return path_; }
   // Opens the log if needed; false when it cannot be used (then nothing is recorded).
@@ -48,4 +50,5 @@ class LocalAnalyticsService : public AnalyticsService {
   sqlite3_stmt* insertParam_ = nullptr;
   sqlite3_stmt* setProperty_ = nullptr;
   std::thread check_;
+  std::atomic<int> checkResult_{-1};  // -1 while running or not started, else the status
 };

@@ -23,8 +23,9 @@ void StatisticsController::Awake() {
 void StatisticsController::OnDestroy() {
   if (gInstance != this) return;
   gInstance = nullptr;
-  // No readiness check may still be running when the program's statics go.
-  AnalyticsManager::WaitIdle();
+  // No readiness check may still be running when the program's statics go, and nothing
+  // held for it is lost.
+  AnalyticsManager::Shutdown();
 }
 
 void StatisticsController::LogEvent(const std::string& eventId, const std::optional<AttributeMap>& attributes) {

@@ -21,6 +21,7 @@
 #include "scene/Resources.h"
 #include "services/ads/BriskADManager.h"
 #include "support/FakeAnalyticsService.h"
+#include "support/TempDir.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
 
@@ -146,15 +147,13 @@ TEST_F(Loading, TheTextCyclesEveryFifthOfASecondUntilTheSceneSwitch) {
 }
 
 struct DataDir {
-  fs::path dir = fs::temp_directory_path() / ("ff-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  TempDir temp{std::string("data-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+  fs::path dir = temp.path;
   DataDir(const std::string& levels, const std::string& foods) {
-    fs::remove_all(dir);
     fs::create_directories(dir / "GameData");
     if (!levels.empty()) std::ofstream(dir / "GameData/Level.json") << levels;
     if (!foods.empty()) std::ofstream(dir / "GameData/Food.json") << foods;
   }
-  ~DataDir() { fs::remove_all(dir); }
 };
 
 const char* kLevels =

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/TempDir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,14 +33,9 @@ GameRun Game(const fs::path& data, const fs::path& profile, int frames) {
 }
 
 struct Folders {
-  fs::path root;
-  Folders() {
-    root = fs::temp_directory_path() /
-           ("ff-startup-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
-    fs::create_directories(root / "data/GameData");
-  }
-  ~Folders() { fs::remove_all(root); }
+  TempDir temp{std::string("startup-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+  fs::path root = temp.path;
+  Folders() { fs::create_directories(root / "data/GameData"); }
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(root / "data/GameData" / name) << text;
   }

@@ -6,11 +6,13 @@
 #include "core/Log.h"
 #include "platform/App.h"
 #include "platform/HeadlessPlatform.h"
+#include "scene/Node.h"
 #include "services/analytics/AnalyticsLogReader.h"
 #include "services/analytics/AnalyticsManager.h"
 #include "services/analytics/LocalAnalyticsService.h"
 #include "services/analytics/StatisticsController.h"
 #include "support/FakeAnalyticsService.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using Kind = AnalyticsParameter::Kind;
@@ -98,8 +100,8 @@ TEST(AnalyticsManager, LoggingFromManyThreadsDuringTheHandOverLosesAndRepeatsNot
 }
 
 TEST(LocalAnalyticsService, TheEventLogKeepsNamesParametersKindsAndOrderAcrossARestart) {
-  const fs::path dir = fs::temp_directory_path() / "ff-analytics-log";
-  fs::remove_all(dir);
+  TempDir temp("analytics-log");
+  const fs::path dir = temp.path;
   const std::string path = (dir / "analytics.db").string();
   {
     ff::App app(ff::AppOptions{}, std::make_unique<ff::HeadlessPlatform>());
@@ -138,6 +140,33 @@ TEST(LocalAnalyticsService, TheEventLogKeepsNamesParametersKindsAndOrderAcrossAR
   fs::remove_all(dir);
   EXPECT_FALSE(AnalyticsLogReader::Read(path, events, props, error));
   EXPECT_NE(error.find("no analytics log"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LocalAnalyticsService, EventsHeldWhenTheProgramEndsBeforeTheAnswerArrivesAreStillWritten) {
+  TempDir temp("analytics-exit");
+  const fs::path dir = temp.path;
+  const std::string path = (dir / "analytics.db").string();
+  {
+    ff::App app(ff::AppOptions{}, std::make_unique<ff::HeadlessPlatform>());
+    app.Scenes().Register("T", [](ff::Scene& s) { s.CreateNode("stats")->AddComponent<StatisticsController>(); });
+    AnalyticsManager::Reset();
+    AnalyticsManager::SetService(std::make_unique<LocalAnalyticsService>(path));
+    app.Scenes().LoadScene("T");  // the wrapper starts the check
+    StatisticsController::LogEvent("game_start", AttributeMap{{"stage", "1"}});
+    // No frame runs: the answer never reaches the main thread before the app goes.
+  }
+  AnalyticsManager::Reset();
+  std::vector<AnalyticsLogReader::Event> events;
+  std::vector<AnalyticsLogReader::UserProperty> props;
+  std::string error;
+  ASSERT_TRUE(AnalyticsLogReader::Read(path, events, props, error)) << error;
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].name, "game_start");
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "services/analytics/AnalyticsLogReader.h"
 #include "services/analytics/AnalyticsReport.h"
 #include "services/analytics/LocalAnalyticsService.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using P = AnalyticsParameter;
@@ -13,8 +14,8 @@ using P = AnalyticsParameter;
 namespace {
 
 TEST(AnalyticsReport, TheFunnelCountsStartsFinishesSkipsAndAverageTimePerLevel) {
-  const fs::path dir = fs::temp_directory_path() / "ff-analytics-report";
-  fs::remove_all(dir);
+  TempDir temp("analytics-report");
+  const fs::path dir = temp.path;
   {
     LocalAnalyticsService log((dir / "analytics.db").string());
     auto start = [&](const char* stage) { log.LogEvent("game_start", {P::Text("stage", stage)}); };
