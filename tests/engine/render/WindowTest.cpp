@@ -35,7 +35,7 @@ ProcessResult Shell(const std::string& command, const fs::path& errFile) {
   return r;
 }
 
-// The food gallery is the scene with something on show from the first frame.
+// The food gallery shows every model; without it the start scene is what is drawn.
 bool HaveGallery() { return std::filesystem::exists(FF_SOURCE_DIR "/src/scenes/GalleryScene.cpp"); }
 
 bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
@@ -89,12 +89,8 @@ TEST_P(RealWindow, RunsSixtyFramesAndWritesTheScreenshotAtWindowSize) {
   const Image img = Load(png);
   EXPECT_EQ(img.width, c.width);
   EXPECT_EQ(img.height, c.height);
-  if (!HaveGallery()) {
-    fs::remove_all(dir);
-    GTEST_SKIP() << "no gallery scene yet: the start scene has nothing to draw, so only the run and the size are checked";
-  }
-  // Several coloured, lit models give a face colour each plus their edges; a blank or
-  // clear-only frame has one or two.
+  // Shaded models, gradients and smoothed text give many colours; a blank or clear-only
+  // frame has one or two.
   EXPECT_GE(img.colors.size(), 16u) << "the frame looks blank";
   fs::remove_all(dir);
 }

@@ -1,0 +1,121 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "input/Input.h"
+#include "platform/SdlPlatform.h"
+
+namespace ff {
+namespace {
+
+// Real SDL events pushed into the offscreen window's queue, read back as pointer events.
+struct PlatformFixture : ::testing::Test {
+  std::unique_ptr<SdlPlatform> platform;
+  Input input;
+
+  void SetUp() override {
+    AppOptions o;
+    o.offscreen = true;
+    o.width = 300;
+    o.height = 600;
+    std::string error;
+    platform = SdlPlatform::Create(o, error);
+    if (!platform) GTEST_SKIP() << "no offscreen window here: " << error;
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+
+  static void Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+      e.motion.which = which;
+    } else {
+      e.button.x = x;
+      e.button.y = y;
+      e.button.button = button;
+      e.button.which = which;
+    }
+    SDL_PushEvent(&e);
+  }
+  static void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+  }
+  std::vector<PointerEvent> Poll() {
+    EXPECT_TRUE(platform->PollEvents(input));
+    input.BeginFrame();
+    return input.FrameEvents();
+  }
+};
+
+void ExpectEvent(const PointerEvent& e, PointerEventType type, Vec2 pos) {
+  EXPECT_EQ(e.type, type);
+  EXPECT_NEAR(e.position.x, pos.x, 0.51f);
+  EXPECT_NEAR(e.position.y, pos.y, 0.51f);
+}
+
+TEST_F(PlatformFixture, LeftMouseDrivesThePointerWithTheOriginBottomLeft) {
+  ASSERT_EQ(platform->ScreenWidth(), 300);
+  ASSERT_EQ(platform->ScreenHeight(), 600);
+  Mouse(SDL_MOUSEBUTTONDOWN, 10, 0);                    // top-left of the window
+  Mouse(SDL_MOUSEBUTTONDOWN, 50, 50, SDL_BUTTON_RIGHT);  // other buttons are not the pointer
+  Mouse(SDL_MOUSEMOTION, 20, 599);
+  Mouse(SDL_MOUSEBUTTONUP, 20, 599);
+  const auto ev = Poll();
+  ASSERT_EQ(ev.size(), 3u);
+  ExpectEvent(ev[0], PointerEventType::Down, {10, 599});
+  ExpectEvent(ev[1], PointerEventType::Move, {20, 0});
+  ExpectEvent(ev[2], PointerEventType::Up, {20, 0});
+  EXPECT_TRUE(input.PointerDownThisFrame());
+  EXPECT_TRUE(input.PointerUpThisFrame());
+}
+
+TEST_F(PlatformFixture, FirstFingerOnlyAndSyntheticMouseIgnored) {
+  Finger(SDL_FINGERDOWN, 7, 0.25f, 0.25f);
+  Mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);
+  Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);  // a second finger
+  Finger(SDL_FINGERMOTION, 8, 0.8f, 0.8f);
+  Finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f);
+  Finger(SDL_FINGERUP, 8, 0.8f, 0.8f);
+  Finger(SDL_FINGERUP, 7, 0.5f, 0.5f);
+  const auto ev = Poll();
+  ASSERT_EQ(ev.size(), 3u);
+  ExpectEvent(ev[0], PointerEventType::Down, {75, 450});
+  ExpectEvent(ev[1], PointerEventType::Move, {150, 300});
+  ExpectEvent(ev[2], PointerEventType::Up, {150, 300});
+  // With the first finger gone, the next touch drives the pointer.
+  Finger(SDL_FINGERDOWN, 9, 0.1f, 0.9f);
+  const auto next = Poll();
+  ASSERT_EQ(next.size(), 1u);
+  ExpectEvent(next[0], PointerEventType::Down, {30, 60});
+}
+
+TEST_F(PlatformFixture, LosingFocusWhileHeldReleasesThePointerAndQuitEnds) {
+  Mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+  Poll();
+  ASSERT_TRUE(input.PointerHeld());
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&e);
+  const auto ev = Poll();
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].type, PointerEventType::Up);
+  EXPECT_FALSE(input.PointerHeld());
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_FALSE(platform->PollEvents(input));
+}
+
+}  // namespace
+}  // namespace ff
