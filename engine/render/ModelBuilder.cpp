@@ -437,7 +437,7 @@ class Outline {
  public:
   static constexpr int kTable = 720;
 
-  explicit Outline(const Spec& s) : spec_(s) {
+  explicit Outline(const Spec& s) {
     const Vec2 half = s.size * 0.5f;
     const float reach = std::max(half.x, half.y) * 1.5f;
     Random rng(s.seed ^ 0x5bd1e995u);
@@ -492,7 +492,6 @@ class Outline {
   }
 
  private:
-  const Spec& spec_;
   std::vector<float> radius_;
 };
 
@@ -705,7 +704,6 @@ class Piece {
     const float rho = RhoU(th, glm::length(p));
     return {p.x, p.y, top ? TopZ(th, rho, p) : BottomZ(th, rho, p)};
   }
-  float RimWidth() const { return e_; }
 
  private:
   void BuildSamples() {

@@ -49,8 +49,8 @@ class ModelError : public std::runtime_error {
 //
 // Every mesh is closed (each edge shared by exactly two triangles once coincident
 // vertices are merged), wound counter-clockwise seen from outside in the engine's
-// left-handed frame, with outward normals, and spans exactly the thickness along z,
-// centred on z = 0.
+// left-handed frame, with outward normals. The whole piece spans exactly the thickness
+// along z, centred on z = 0 (the collider's z size); bitten variants stay within it.
 class ModelBuilder {
  public:
   // Throws ModelError on an unknown shape or a malformed field.
