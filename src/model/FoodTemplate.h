@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "scene/Resources.h"
+
 // The food a new board piece shows: its catalogue index, its catalogue entry (template
 // name and display name) and the resource path of its 3D template, which the caller
 // instantiates.
@@ -11,4 +13,9 @@ struct FoodTemplate {
   std::string path;
 
   static constexpr const char* kTemplateFolder = "Prefabs/Cubes/";
+
+  // The parsed template (cached by Resources); null with one error line when missing.
+  ff::TemplatePtr Load() const { return ff::Resources::LoadTemplate(path); }
+  // A new piece from the template under `parent`; null when it cannot be built.
+  ff::Node* Instantiate(ff::Node* parent) const { return ff::Resources::Instantiate(path, parent); }
 };

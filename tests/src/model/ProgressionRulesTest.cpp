@@ -186,3 +186,25 @@ TEST_F(Rules, AProfileOwningNoNormalFoodStillGetsAPiece) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Rules, EveryFoodOfTheShippedCatalogueHasItsTemplate) {
+  const auto text = ff::Resources::LoadText(ApplicationModel::kFoodCatalogPath);
+  ASSERT_TRUE(text.has_value());
+  std::vector<std::string> foods;
+  std::string error;
+  ASSERT_TRUE(ApplicationModel::ParseFoodCatalog(*text, foods, error)) << error;
+  ApplicationModel::foodList = foods;
+  std::vector<int32_t> all;
+  for (int32_t i = 0; static_cast<size_t>(i) < foods.size(); ++i) all.push_back(i);
+  User().SetUnlockFoodList(all);
+  EXPECT_NE(ApplicationModel::GetConver().Load(), nullptr);
+  for (size_t i = 1; i < foods.size(); ++i) {
+    bool isNew = false;
+    const FoodTemplate t = ApplicationModel::GetFood(isNew);
+    EXPECT_NE(t.Load(), nullptr) << t.path;
+  }
+}
+
+}  // namespace
