@@ -90,8 +90,10 @@ void TextLayout::Draw(UiPainter& p, Font& font, const std::string& text, const T
       const float pen = x + advance - font.Advance(0, cp, size);  // kerning with the previous glyph
       const Font::Glyph& g = font.GlyphAt(cp, px);
       if (!g.empty) {
-        const float gx = pen + g.offset.x * k, gy = baseline + g.offset.y * k;
-        quads.push_back({{gx, gy - g.size.y * k, g.size.x * k, g.size.y * k}, cp});
+        // The bitmap's top-left corner on a whole pixel: glyphs made at the shown size
+        // then map texel to pixel.
+        const Vec2 tl = p.SnapToPixel({pen + g.offset.x * k, baseline + g.offset.y * k});
+        quads.push_back({{tl.x, tl.y - g.size.y * k, g.size.x * k, g.size.y * k}, cp});
       }
       x += advance;
       prev = cp;

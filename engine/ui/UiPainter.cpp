@@ -89,6 +89,14 @@ void UiPainter::SetTransform(const Mat4& m) {
   localPerPixel_ = 1.0f / s;
 }
 
+Vec2 UiPainter::SnapToPixel(Vec2 p) const {
+  const Mat4& m = transform_;
+  if (m[0][1] != 0 || m[1][0] != 0 || m[0][0] == 0 || m[1][1] == 0) return p;
+  const Vec2 px(m[0][0] * p.x + m[3][0], m[1][1] * p.y + m[3][1]);
+  const Vec2 snapped = glm::round(px);
+  return {(snapped.x - m[3][0]) / m[0][0], (snapped.y - m[3][1]) / m[1][1]};
+}
+
 Vec4 UiPainter::Shade(Color c, float alpha) const {
   return {c.r * tint_.r, c.g * tint_.g, c.b * tint_.b, c.a * tint_.a * alpha};
 }

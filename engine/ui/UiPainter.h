@@ -41,6 +41,9 @@ class UiPainter {
   const Mat4& Transform() const { return transform_; }
   // Local units per screen pixel under the current transform.
   float LocalPerPixel() const { return localPerPixel_; }
+  // The local point nearest to `p` that lands on a whole screen pixel, when the
+  // transform only scales and moves (else `p`): keeps glyph bitmaps sharp.
+  Vec2 SnapToPixel(Vec2 p) const;
   // Multiplies every colour drawn (element colour, group alpha, pressed tint).
   void SetTint(Color tint) { tint_ = tint; }
   Color Tint() const { return tint_; }
