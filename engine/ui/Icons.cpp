@@ -78,19 +78,26 @@ void Key(Pen& d) {
 }
 
 void Hand(Pen& d) {
-  const Color skin = Color::Hex(0xFFD9B3), shade = Color::Hex(0xF2B98C);
-  const Color line = kBrownLine;
-  // Outline first, then the same shapes a little smaller in skin colour.
-  auto shapes = [&](float o, const UiFill& f, const UiFill& f2) {
-    d.Rect(0.36f - o, 0.42f - o, 0.16f + 2 * o, 0.54f + 2 * o, 0.08f + o, f);   // index finger
-    d.Rect(0.24f - o, 0.04f - o, 0.56f + 2 * o, 0.5f + 2 * o, 0.16f + o, f);    // palm
-    d.Rect(0.5f - o, 0.3f - o, 0.14f + 2 * o, 0.26f + 2 * o, 0.07f + o, f2);    // folded fingers
-    d.Rect(0.62f - o, 0.26f - o, 0.14f + 2 * o, 0.24f + 2 * o, 0.07f + o, f2);
-    d.Ellipse(0.2f, 0.3f, 0.1f + o, 0.16f + o, f);                              // thumb
+  const Color skin = Color::Hex(0xFFDDBA), line = kBrownLine;
+  const float o = 0.035f;  // outline width
+  auto outlined = [&](float x, float y, float w, float h, float r) {
+    d.Rect(x - o, y - o, w + 2 * o, h + 2 * o, r + o, line);
+    d.Rect(x, y, w, h, r, skin);
   };
-  shapes(0.035f, line, line);
-  shapes(0, skin, shade);
-  d.Ellipse(0.44f, 0.86f, 0.04f, 0.05f, Color(1, 1, 1, 0.6f));  // nail shine
+  // Cuff, palm and the raised index finger share one outline.
+  d.Rect(0.26f - o, 0.14f - o, 0.54f + 2 * o, 0.44f + 2 * o, 0.16f + o, line);
+  d.Rect(0.3f - o, 0.46f - o, 0.16f + 2 * o, 0.5f + 2 * o, 0.08f + o, line);
+  d.Rect(0.26f, 0.14f, 0.54f, 0.44f, 0.16f, skin);
+  d.Rect(0.3f, 0.4f, 0.16f, 0.56f, 0.08f, skin);
+  // Three folded fingers: knuckles on top of the palm.
+  for (int i = 0; i < 3; ++i) outlined(0.47f + i * 0.105f, 0.4f, 0.09f, 0.2f, 0.045f);
+  // Thumb across the palm.
+  d.Line(0.2f, 0.44f, 0.42f, 0.3f, 0.15f + 2 * o, line);
+  d.Line(0.2f, 0.44f, 0.42f, 0.3f, 0.15f, skin);
+  // Sleeve cuff.
+  outlined(0.28f, 0.0f, 0.5f, 0.13f, 0.04f);
+  d.Rect(0.28f, 0.0f, 0.5f, 0.13f, 0.04f, Color::Hex(0x6EC6F0));
+  d.Ellipse(0.38f, 0.86f, 0.035f, 0.05f, Color(1, 1, 1, 0.65f));  // nail shine
 }
 
 void Chest(Pen& d) {
@@ -114,9 +121,19 @@ void Gift(Pen& d) {
   d.Rect(0.06f, 0.5f, 0.88f, 0.2f, 0.05f, d.V(Color::Hex(0xF26A50), red, 0, 0.5f, 1, 0.2f));
   d.Rect(0.44f, 0.06f, 0.12f, 0.64f, 0.02f, ribbon);
   d.Rect(0.06f, 0.57f, 0.88f, 0.07f, 0.02f, Color(1, 1, 1, 0.18f));
-  // Bow: two loops and a knot.
-  d.p.Stroke({d.P(0.5f, 0.72f), d.P(0.3f, 0.92f), d.P(0.22f, 0.8f), d.P(0.5f, 0.72f)}, true, d.L(0.07f), ribbon);
-  d.p.Stroke({d.P(0.5f, 0.72f), d.P(0.7f, 0.92f), d.P(0.78f, 0.8f), d.P(0.5f, 0.72f)}, true, d.L(0.07f), ribbon);
+  // Bow: two tilted loops, two tails and a knot.
+  for (float side : {-1.0f, 1.0f}) {
+    std::vector<Vec2> loop;
+    const float tilt = side * 28 * kDeg2Rad;
+    for (int i = 0; i < 32; ++i) {
+      const float a = 2 * kPi * i / 32;
+      const Vec2 e(std::cos(a) * 0.16f, std::sin(a) * 0.085f);
+      const Vec2 rot(e.x * std::cos(tilt) - e.y * std::sin(tilt), e.x * std::sin(tilt) + e.y * std::cos(tilt));
+      loop.push_back(d.P(0.5f + side * 0.14f + rot.x, 0.8f + rot.y));
+    }
+    d.p.Stroke(loop, true, d.L(0.055f), ribbon);
+    d.Poly({{0.5f, 0.72f}, {0.5f + side * 0.2f, 0.6f}, {0.5f + side * 0.13f, 0.56f}}, Color::Hex(0xF0B020));
+  }
   d.Circle(0.5f, 0.72f, 0.07f, Color::Hex(0xF0B020));
 }
 
