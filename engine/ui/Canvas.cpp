@@ -11,6 +11,7 @@
 #include "ui/CanvasGroup.h"
 #include "ui/Font.h"
 #include "ui/Graphic.h"
+#include "ui/RectMask.h"
 #include "ui/RectTransform.h"
 #include "ui/UiDrawList.h"
 #include "ui/UiMeshes.h"
@@ -48,6 +49,12 @@ void Paint(Node& n, UiPainter& painter, const Mat4& extra, Color tint) {
           glm::translate(Mat4(1), Vec3(-c, 0));
     }
   }
+  bool masked = false;
+  if (auto* mask = n.GetComponent<RectMask>(); mask && mask->Enabled())
+    if (RectTransform* r = RectTransform::Of(&n)) {
+      painter.PushClip(r->ScreenRect());
+      masked = true;
+    }
   for (auto& comp : n.Components()) {
     if (auto* meshes = dynamic_cast<UiMeshes*>(comp.get()); meshes && meshes->IsActiveAndEnabled()) {
       painter.Meshes(meshes->LayerMask());
@@ -55,17 +62,23 @@ void Paint(Node& n, UiPainter& painter, const Mat4& extra, Color tint) {
     }
     auto* g = dynamic_cast<Graphic*>(comp.get());
     if (!g || !g->IsActiveAndEnabled()) continue;
+    const Color c = Mul(g->GetColor(), tint);
+    if (c.a <= 0) continue;  // invisible hit areas draw nothing
     painter.SetTransform(m * n.LocalToWorld());
-    painter.SetTint(Mul(g->GetColor(), tint));
+    painter.SetTint(c);
     painter.SetClip(std::nullopt);
     g->Paint(painter);
   }
   for (auto& c : n.Children()) Paint(*c, painter, m, tint);
+  if (masked) painter.PopClip();
 }
 
 void Hits(Node& n, Vec2 p, std::vector<Node*>& hits) {
   if (!n.ActiveSelf()) return;
   if (auto* g = n.GetComponent<CanvasGroup>(); g && g->Enabled() && !g->BlocksRaycasts()) return;
+  // Outside a mask nothing below it can be hit.
+  if (auto* mask = n.GetComponent<RectMask>(); mask && mask->Enabled())
+    if (RectTransform* r = RectTransform::Of(&n); r && !r->ScreenRect().Contains(p)) return;
   for (auto& comp : n.Components()) {
     auto* g = dynamic_cast<Graphic*>(comp.get());
     if (!g || !g->RaycastTarget() || !g->IsActiveAndEnabled()) continue;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/Math.h"
+#include "ui/UiRect.h"
 
 namespace ff {
 
@@ -23,6 +24,8 @@ struct UiDrawCommand {
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
   uint32_t meshLayerMask = 0;
+  bool clipped = false;  // triangles cut to `clip` (screen pixels)
+  UiRect clip;
 };
 
 // What a canvas produces each frame: an indexed triangle list in drawing order, to be
@@ -33,23 +36,48 @@ class UiDrawList {
   std::vector<uint32_t> indices;
   std::vector<UiDrawCommand> commands;
 
+ private:
+  std::vector<UiRect> clips_;
+
+ public:
+
   void Clear() {
     vertices.clear();
     indices.clear();
     commands.clear();
+    clips_.clear();
   }
+  // Later triangles are cut to this pixel rectangle (within the current one) until the
+  // matching pop: masks of scroll views.
+  void PushClip(UiRect r) {
+    if (!clips_.empty()) {
+      const UiRect& c = clips_.back();
+      const Vec2 mn = glm::max(r.Min(), c.Min()), mx = glm::max(glm::min(r.Max(), c.Max()), mn);
+      r = UiRect::FromMinMax(mn, mx);
+    }
+    clips_.push_back(r);
+  }
+  void PopClip() {
+    if (!clips_.empty()) clips_.pop_back();
+  }
+  bool Clipping() const { return !clips_.empty(); }
   bool Empty() const { return indices.empty(); }
   // Starts a run with this texture unless the current one already uses it.
   void UseTexture(const UiTexture* t) {
-    if (!commands.empty() && commands.back().texture == t && !commands.back().meshLayerMask) return;
-    if (!commands.empty() && commands.back().indexCount == 0 && !commands.back().meshLayerMask) {
-      commands.back().texture = t;
-      return;
+    const bool clipped = !clips_.empty();
+    const UiRect clip = clipped ? clips_.back() : UiRect{};
+    if (!commands.empty() && !commands.back().meshLayerMask && commands.back().clipped == clipped &&
+        (!clipped || commands.back().clip == clip)) {
+      if (commands.back().texture == t) return;
+      if (commands.back().indexCount == 0) {
+        commands.back().texture = t;
+        return;
+      }
     }
-    commands.push_back({t, static_cast<uint32_t>(indices.size()), 0});
+    commands.push_back({t, static_cast<uint32_t>(indices.size()), 0, 0, clipped, clip});
   }
   void AddMeshes(uint32_t layerMask) {
-    commands.push_back({nullptr, static_cast<uint32_t>(indices.size()), 0, layerMask});
+    commands.push_back({nullptr, static_cast<uint32_t>(indices.size()), 0, layerMask, false, {}});
   }
   uint32_t AddVertex(const UiVertex& v) {
     vertices.push_back(v);
@@ -57,6 +85,7 @@ class UiDrawList {
   }
   void AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
     if (commands.empty() || commands.back().meshLayerMask) UseTexture(nullptr);
+    else UseTexture(commands.back().texture);  // picks up a clip change
     indices.insert(indices.end(), {a, b, c});
     commands.back().indexCount += 3;
   }

@@ -71,6 +71,8 @@ class UiPainter {
   }
   // A soft shadow of a rounded rectangle, `blur` local units wide.
   void Shadow(const UiRect& r, float radius, float blur, Color color);
+  void PushClip(const UiRect& pixels) { out_.PushClip(pixels); }
+  void PopClip() { out_.PopClip(); }
   // Marks where the 3D meshes on these layers are drawn in the 2D order.
   void Meshes(uint32_t layerMask) { out_.AddMeshes(layerMask); }
   // A textured quad; `uv` is in texture coordinates (0..1, top-left origin).

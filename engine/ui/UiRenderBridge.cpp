@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
@@ -77,7 +78,14 @@ void UiRenderBridge::Submit(const UiDrawList& list, DrawList2D& out) {
     }
     idx.clear();
     for (uint32_t i = cmd.firstIndex; i < cmd.firstIndex + cmd.indexCount; ++i) idx.push_back(list.indices[i] - lo);
+    if (cmd.clipped) {
+      // Whole pixels that the rectangle covers at least half of.
+      const int x0 = static_cast<int>(std::lround(cmd.clip.x)), y0 = static_cast<int>(std::lround(cmd.clip.y));
+      const int x1 = static_cast<int>(std::lround(cmd.clip.XMax())), y1 = static_cast<int>(std::lround(cmd.clip.YMax()));
+      out.PushClip({x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+    }
     out.AddTriangles(HandleFor(cmd.texture), verts, idx);
+    if (cmd.clipped) out.PopClip();
   }
 }
 
@@ -95,7 +103,8 @@ uint64_t UiRenderBridge::Hash(const UiDrawList& list) {
   for (uint32_t i : list.indices) add(i);
   for (const UiDrawCommand& c : list.commands) {
     add(c.texture ? c.texture->Id() ^ (c.texture->Version() << 20) : 0);
-    add(c.firstIndex), add(c.indexCount), add(c.meshLayerMask);
+    add(c.firstIndex), add(c.indexCount), add(c.meshLayerMask), add(c.clipped);
+    addf(c.clip.x), addf(c.clip.y), addf(c.clip.width), addf(c.clip.height);
   }
   return h;
 }
