@@ -110,10 +110,15 @@ void TextLayout::Draw(UiPainter& p, Font& font, const std::string& text, const T
   }
   if (style.outlineColor.a > 0 && style.outlineWidth > 0) {
     p.SetTint({style.outlineColor.r, style.outlineColor.g, style.outlineColor.b, style.outlineColor.a * base.a});
+    // Copies of the glyphs around a ring; wide outlines need more of them (and a ring
+    // at half the width) so the edge does not scallop.
     const float o = style.outlineWidth;
-    for (int i = 0; i < 8; ++i) {
-      const float ang = i * 0.785398f;
+    const float px = o / p.LocalPerPixel();
+    const int n = px > 6 ? 24 : px > 2.5f ? 16 : 8;
+    for (int i = 0; i < n; ++i) {
+      const float ang = 6.2831853f * i / n;
       drawAll({std::cos(ang) * o, std::sin(ang) * o}, Color(1, 1, 1, 1));
+      if (px > 2.5f && i % 2 == 0) drawAll({std::cos(ang) * o * 0.5f, std::sin(ang) * o * 0.5f}, Color(1, 1, 1, 1));
     }
   }
   p.SetTint(base);
