@@ -135,7 +135,12 @@ void SdlPlatform::Close() {
   ownsVideo_ = false;
 }
 
-SdlPlatform::~SdlPlatform() { Close(); }
+SdlPlatform::~SdlPlatform() {
+  if (showStartup_ && renderer_)
+    std::fprintf(stderr, "flipfeast: %d frames drawn, %d skipped as still, %d draw calls in the last drawn\n",
+                 renderer_->FramesRendered(), renderer_->FramesSkipped(), renderer_->DrawCalls());
+  Close();
+}
 
 void SdlPlatform::RefreshSize() {
   SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
