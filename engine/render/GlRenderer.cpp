@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "core/Log.h"
@@ -342,12 +343,32 @@ void GlRenderer::DrawMeshes(const Camera&, const std::vector<RenderItem>& items,
     glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix3fv(mu_.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
     glBindVertexArray(g->vao);
-    glDrawRangeElements(GL_TRIANGLES, 0, g->vertexCount - 1, static_cast<GLsizei>(g->indexCount), GL_UNSIGNED_INT,
+    glDrawRangeElements(GL_TRIANGLES, 0, g->vertexCount - 1, static_cast<GLsizei>(g->indexCount), g->indexType,
                         nullptr);
     ++drawCalls_;
   }
   glFrontFace(GL_CCW);
 }
+
+namespace {
+
+// What the GPU keeps of a vertex: 20 bytes instead of 40 (normal as signed 10:10:10,
+// colour as 8-bit channels), the same for WebGL2 and phones.
+struct PackedVertex {
+  float position[3];
+  uint32_t normal;
+  uint8_t color[4];
+};
+static_assert(sizeof(PackedVertex) == 20);
+
+uint32_t PackNormal(Vec3 n) {
+  auto q = [](float v) { return static_cast<uint32_t>(static_cast<int>(std::lround(std::clamp(v, -1.f, 1.f) * 511.f)) & 0x3ff); };
+  return q(n.x) | q(n.y) << 10 | q(n.z) << 20;
+}
+
+uint8_t Channel(float c) { return static_cast<uint8_t>(std::lround(std::clamp(c, 0.f, 1.f) * 255.f)); }
+
+}  // namespace
 
 const GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
   const Mesh& m = *mesh;
@@ -356,21 +377,39 @@ const GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh)
   // Same mesh object (same owner, not a new one at a recycled address) and version:
   // nothing to send.
   const bool sameOwner = !g.owner.owner_before(mesh) && !mesh.owner_before(g.owner) && !g.owner.expired();
-  const size_t vbytes = m.vertices.size() * sizeof(Vertex);
-  if (g.vao && sameOwner && g.version == m.version && g.vertexBytes == vbytes && g.indexCount == m.indices.size())
-    return &g;
+  const auto count = static_cast<uint32_t>(m.vertices.size());
+  if (sameOwner && g.version == m.version && g.vertexCount == count && g.sourceIndexCount == m.indices.size())
+    return g.indexCount > 0 ? &g : nullptr;
+  g.owner = mesh;
+  g.version = m.version;
+  g.vertexCount = count;
+  g.sourceIndexCount = m.indices.size();
+  g.indexCount = 0;
 
-  // Indices past the vertices would read outside the buffer; such a mesh is not drawn.
-  const uint32_t count = static_cast<uint32_t>(m.vertices.size());
+  // Indices past the vertices would read outside the buffer; such a mesh is not drawn
+  // (and said once per version).
   for (uint32_t i : m.indices)
     if (i >= count) {
       Log::Error("mesh with {} vertices has index {}; not drawn", count, i);
-      g.owner = mesh;
-      g.version = m.version;
-      g.vertexBytes = vbytes;
-      g.indexCount = 0;
       return nullptr;
     }
+
+  packed_.resize(count * sizeof(PackedVertex));
+  auto* pv = reinterpret_cast<PackedVertex*>(packed_.data());
+  for (uint32_t i = 0; i < count; ++i) {
+    const Vertex& v = m.vertices[i];
+    pv[i] = {{v.position.x, v.position.y, v.position.z},
+             PackNormal(v.normal),
+             {Channel(v.color.r), Channel(v.color.g), Channel(v.color.b), Channel(v.color.a)}};
+  }
+  const bool shortIndices = count <= 65536;
+  const void* indexData = m.indices.data();
+  size_t indexBytes = m.indices.size() * sizeof(uint32_t);
+  if (shortIndices) {
+    shortIndices_.assign(m.indices.begin(), m.indices.end());
+    indexData = shortIndices_.data();
+    indexBytes = shortIndices_.size() * sizeof(uint16_t);
+  }
 
   const bool fresh = g.vao == 0;
   if (fresh) {
@@ -382,25 +421,23 @@ const GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh)
   const GLenum usage = fresh || !sameOwner ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW;
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), m.vertices.data(), usage);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed_.size()), packed_.data(), usage);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
-               m.indices.data(), usage);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), indexData, usage);
   if (fresh) {
+    constexpr GLsizei stride = sizeof(PackedVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, color)));
   }
-  g.owner = mesh;
-  g.version = m.version;
-  g.vertexBytes = vbytes;
+  g.indexType = shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
   g.indexCount = m.indices.size();
-  g.vertexCount = count;
   ++uploads_;
-  return &g;
+  return g.indexCount > 0 ? &g : nullptr;
 }
 
 void GlRenderer::SweepMeshes() {

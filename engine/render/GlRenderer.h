@@ -51,8 +51,9 @@ class GlRenderer : public Renderer {
   struct GpuMesh {
     std::weak_ptr<Mesh> owner;
     uint64_t version = 0;
-    size_t vertexBytes = 0, indexCount = 0;
+    size_t sourceIndexCount = 0, indexCount = 0;  // indexCount 0: nothing to draw
     unsigned vertexCount = 0;
+    unsigned indexType = 0;
     unsigned vao = 0, vbo = 0, ibo = 0;
     int frameUsed = 0;
   };
@@ -93,6 +94,8 @@ class GlRenderer : public Renderer {
   bool lastDrawn_ = false;
   bool keepLastFrame_ = false;
   std::vector<uint8_t> lastFrame_;
+  std::vector<uint8_t> packed_;  // upload scratch
+  std::vector<uint16_t> shortIndices_;
   int lastFrameWidth_ = 0, lastFrameHeight_ = 0;
   int frames_ = 0, skipped_ = 0, uploads_ = 0, drawCalls_ = 0;
 };
