@@ -141,7 +141,7 @@ const Font::Glyph& Font::GlyphAt(uint32_t cp, int px) {
       atlas_.Resize(oldW * 2, oldH * 2);
       auto& px2 = atlas_.MutablePixels();
       for (int row = 0; row < oldH; ++row)
-        std::memcpy(&px2[static_cast<size_t>(row) * oldW * 2 * 4], &old[static_cast<size_t>(row) * oldW * 4], oldW * 4);
+        std::memcpy(&px2[static_cast<size_t>(row) * oldW * 2], &old[static_cast<size_t>(row) * oldW], oldW);
       for (auto& [k, gl] : glyphs_) {
         gl.uv.x *= 0.5f;
         gl.uv.y *= 0.5f;
@@ -158,11 +158,7 @@ const Font::Glyph& Font::GlyphAt(uint32_t cp, int px) {
     auto& pix = atlas_.MutablePixels();
     const int W = atlas_.Width();
     for (int row = 0; row < h; ++row)
-      for (int col = 0; col < w; ++col) {
-        uint8_t* p = &pix[(static_cast<size_t>(ay + row) * W + ax + col) * 4];
-        p[0] = p[1] = p[2] = 255;
-        p[3] = bitmap[static_cast<size_t>(row) * w + col];
-      }
+      std::memcpy(&pix[static_cast<size_t>(ay + row) * W + ax], &bitmap[static_cast<size_t>(row) * w], w);
     const float iw = 1.0f / atlas_.Width(), ih = 1.0f / atlas_.Height();
     g.uv = {ax * iw, ay * ih, w * iw, h * ih};
     g.offset = {static_cast<float>(x0), static_cast<float>(-y0)};

@@ -62,7 +62,7 @@ class Font {
   std::vector<uint8_t> data_;
   struct Impl;
   std::unique_ptr<Impl> impl_;
-  UiTexture atlas_{512, 512};
+  UiTexture atlas_{512, 512, UiTexture::Format::Alpha8};
   int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
   std::unordered_map<uint64_t, Glyph> glyphs_;
   float unitsPerEm_ = 1;

@@ -42,11 +42,12 @@ TextureHandle HandleFor(const UiTexture* t) {
   }
   Uploaded& u = c.byId[t->Id()];
   if (u.handle != kNoTexture && u.version == t->Version()) return u.handle;
-  if (u.handle != kNoTexture && u.width == t->Width() && u.height == t->Height()) {
-    r->UpdateTexture(u.handle, 0, 0, t->Width(), t->Height(), t->Pixels().data());
-  } else {
+  const bool sameSize = u.handle != kNoTexture && u.width == t->Width() && u.height == t->Height();
+  // An update the renderer refuses (it no longer knows the handle) makes a new texture.
+  if (!sameSize || !r->UpdateTexture(u.handle, 0, 0, t->Width(), t->Height(), t->Pixels().data())) {
     if (u.handle != kNoTexture) r->DestroyTexture(u.handle);
-    u.handle = r->CreateTexture(t->Width(), t->Height(), TextureFormat::RGBA8, t->Pixels().data(), true);
+    const TextureFormat f = t->PixelFormat() == UiTexture::Format::Alpha8 ? TextureFormat::R8 : TextureFormat::RGBA8;
+    u.handle = r->CreateTexture(t->Width(), t->Height(), f, t->Pixels().data(), true);
     u.width = t->Width();
     u.height = t->Height();
   }

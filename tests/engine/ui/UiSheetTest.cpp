@@ -41,8 +41,7 @@ struct Raster {
     if (!t) return Vec4(1);
     const int x = std::clamp(static_cast<int>(uv.x * t->Width()), 0, t->Width() - 1);
     const int y = std::clamp(static_cast<int>(uv.y * t->Height()), 0, t->Height() - 1);
-    const uint8_t* p = &t->Pixels()[(static_cast<size_t>(y) * t->Width() + x) * 4];
-    return Vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+    return t->Texel(x, y);
   }
   void Draw(const UiDrawList& list) {
     for (const UiDrawCommand& c : list.commands)
