@@ -137,8 +137,9 @@ void SdlPlatform::Close() {
 
 SdlPlatform::~SdlPlatform() {
   if (showStartup_ && renderer_)
-    std::fprintf(stderr, "flipfeast: %d frames drawn, %d skipped as still, %d draw calls in the last drawn\n",
-                 renderer_->FramesRendered(), renderer_->FramesSkipped(), renderer_->DrawCalls());
+    std::fprintf(stderr, "flipfeast: %d frames drawn, %d skipped as still; the last drawn: %d draw calls, %lld triangles\n",
+                 renderer_->FramesRendered(), renderer_->FramesSkipped(), renderer_->DrawCalls(),
+                 static_cast<long long>(renderer_->Triangles()));
   Close();
 }
 

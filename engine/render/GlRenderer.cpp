@@ -227,6 +227,7 @@ void GlRenderer::Render(SceneManager&, int width, int height) {
     return;
   }
   drawCalls_ = 0;
+  triangles_ = 0;
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -346,6 +347,7 @@ void GlRenderer::DrawMeshes(const Camera&, const std::vector<RenderItem>& items,
     glDrawRangeElements(GL_TRIANGLES, 0, g->vertexCount - 1, static_cast<GLsizei>(g->indexCount), g->indexType,
                         nullptr);
     ++drawCalls_;
+    triangles_ += static_cast<int64_t>(g->indexCount / 3);
   }
   glFrontFace(GL_CCW);
 }

@@ -44,6 +44,8 @@ class GlRenderer : public Renderer {
   void SetSkipStillFrames(bool skip) { skipStill_ = skip; }
   // Frames drawn and frames skipped as still since start.
   int FramesSkipped() const { return skipped_; }
+  // Mesh triangles in the last drawn frame.
+  int64_t Triangles() const { return triangles_; }
   // Meshes uploaded to the GPU (a new mesh or a new version of one) since start.
   int MeshUploads() const { return uploads_; }
 
@@ -98,6 +100,7 @@ class GlRenderer : public Renderer {
   std::vector<uint16_t> shortIndices_;
   int lastFrameWidth_ = 0, lastFrameHeight_ = 0;
   int frames_ = 0, skipped_ = 0, uploads_ = 0, drawCalls_ = 0;
+  int64_t triangles_ = 0;
 };
 
 }  // namespace ff

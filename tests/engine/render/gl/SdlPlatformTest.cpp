@@ -117,5 +117,16 @@ TEST_F(PlatformFixture, LosingFocusWhileHeldReleasesThePointerAndQuitEnds) {
   EXPECT_FALSE(platform->PollEvents(input));
 }
 
+TEST_F(PlatformFixture, ResizingTheWindowResizesTheScreen) {
+  SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 240, 420);
+  Poll();
+  EXPECT_EQ(platform->ScreenWidth(), 240);
+  EXPECT_EQ(platform->ScreenHeight(), 420);
+  Mouse(SDL_MOUSEBUTTONDOWN, 0, 0);
+  const auto ev = Poll();
+  ASSERT_EQ(ev.size(), 1u);
+  ExpectEvent(ev[0], PointerEventType::Down, {0, 419});
+}
+
 }  // namespace
 }  // namespace ff
