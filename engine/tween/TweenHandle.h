@@ -19,7 +19,8 @@ class TweenHandle : public TweenRef {
   // n loops (-1: endless; 0 or 1: once).
   Derived& SetLoops(int loops, LoopType type = LoopType::Restart) { return DoSetLoops(loops, type), Self(); }
   Derived& SetId(std::string_view id) { return DoSetId(id), Self(); }
-  // The tween is stopped silently when `target` is destroyed, and found by KillTarget.
+  // The tween is stopped silently when `target` is destroyed, and found by KillTarget
+  // and IsTweening. For value tweens and sequences; a node tween's target is its node.
   Derived& SetTarget(Object* target) { return DoSetTarget(target), Self(); }
   // The end value is an offset from the value at the start ("by" instead of "to").
   Derived& SetRelative(bool relative = true) { return DoSetRelative(relative), Self(); }
