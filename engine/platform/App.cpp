@@ -29,6 +29,7 @@ App::~App() {
   // Scenes go first (declared last), while the scheduler their components stop
   // routines on still exists.
   scenes_.ActiveSceneClear();
+  MainThreadDispatcher::Clear();
   SetRoutineScheduler(nullptr);
   SceneManager::SetCurrent(nullptr);
   if (gApp == this) gApp = nullptr;

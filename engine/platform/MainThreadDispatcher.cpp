@@ -63,6 +63,12 @@ size_t MainThreadDispatcher::Pending() {
   return gQueue.size();
 }
 
+void MainThreadDispatcher::Clear() {
+  std::lock_guard lock(gLock);
+  gQueue.clear();
+  gDelays.clear();
+}
+
 void MainThreadDispatcher::Drain() {
   std::lock_guard lock(gLock);
   if (gQueue.empty()) return;

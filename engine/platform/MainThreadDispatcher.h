@@ -31,6 +31,9 @@ class MainThreadDispatcher : public Component {
   // queues from the main thread, until the queue is empty.
   static void Drain();
   static size_t Pending();
+  // Drops queued work; the app does this when it shuts down, so nothing queued for one
+  // run reaches the next.
+  static void Clear();
 
   void Awake() override;
   void OnDestroy() override;

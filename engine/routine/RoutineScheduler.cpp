@@ -108,7 +108,17 @@ void RoutineScheduler::ResumeTimed() {
       case WaitKind::Frame: ready = true; break;
       case WaitKind::Seconds: ready = clock_.Time() + kTimeEpsilon >= s.wait.until; break;
       case WaitKind::RealSeconds: ready = clock_.RealTime() + kTimeEpsilon >= s.wait.until; break;
-      case WaitKind::Until: ready = s.wait.predicate && s.wait.predicate(); break;
+      case WaitKind::Until:
+        // Marked running while the predicate runs, so a predicate that stops its own
+        // routine does not destroy itself mid-call; the stop takes effect right after.
+        s.running = true;
+        ready = s.wait.predicate && s.wait.predicate();
+        s.running = false;
+        if (s.stopped) {
+          Finish(s);
+          continue;
+        }
+        break;
       case WaitKind::EndOfFrame:
       case WaitKind::None: break;
     }

@@ -61,3 +61,22 @@ TEST_F(DispatcherFixture, DelayedWorkWaitsItsSecondsAndNestedEnqueueRunsInTheSam
 
 }  // namespace
 }  // namespace ff
+
+namespace ff {
+namespace {
+
+TEST(Dispatcher, WorkQueuedForOneRunNeverReachesTheNext) {
+  bool ran = false;
+  {
+    App first(AppOptions{}, std::make_unique<HeadlessPlatform>());
+    MainThreadDispatcher::Enqueue([&] { ran = true; });
+  }
+  App second(AppOptions{}, std::make_unique<HeadlessPlatform>());
+  second.Scenes().Register("T", [](Scene&) {});
+  second.Scenes().LoadScene("T");
+  second.RunFrames(2);
+  EXPECT_FALSE(ran);
+}
+
+}  // namespace
+}  // namespace ff

@@ -137,3 +137,42 @@ TEST_F(RoutineFixture, ARoutineCanStopItselfSafely) {
 
 }  // namespace
 }  // namespace ff
+
+namespace ff {
+namespace {
+
+struct Waiter : Component {
+  bool flag = false;
+  bool stopFromPredicate = false;
+  int after = 0;
+  RoutineHandle handle;
+  Routine WaitForFlag() {
+    co_await WaitUntil{[this] {
+      if (stopFromPredicate) StopRoutine(handle);
+      return flag;
+    }};
+    ++after;
+  }
+};
+
+TEST_F(RoutineFixture, WaitUntilSurvivesBeingStoppedFromItsOwnPredicateOrWithItsComponent) {
+  auto* w = host->GetNode().AddComponent<Waiter>();
+  w->handle = w->StartRoutine(w->WaitForFlag());
+  app.RunFrames(2);
+  w->stopFromPredicate = true;
+  app.RunFrames(1);
+  w->flag = true;
+  app.RunFrames(2);
+  EXPECT_EQ(w->after, 0);
+
+  Node* other = app.Scenes().ActiveScene()->CreateNode("other");
+  auto* w2 = other->AddComponent<Waiter>();
+  w2->handle = w2->StartRoutine(w2->WaitForFlag());
+  app.RunFrames(1);
+  Node::Destroy(other);
+  app.RunFrames(3);
+  EXPECT_EQ(app.Routines().Count(), 0u);
+}
+
+}  // namespace
+}  // namespace ff
