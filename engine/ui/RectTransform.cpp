@@ -1,6 +1,7 @@
 #include "ui/RectTransform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "scene/Node.h"
@@ -131,13 +132,27 @@ UiRect RectTransform::CanvasRect() {
   return UiRect::FromMinMax(glm::min(a, b) - rr.Min(), glm::max(a, b) - rr.Min());
 }
 
-bool RectTransform::ContainsScreenPoint(Vec2 screen) {
-  const Mat4& m = GetNode().LocalToWorld();
-  // The 2D part of the transform: UI lies in the screen plane.
+namespace {
+// The 2D part of a node's transform (UI lies in the screen plane); false when singular.
+bool ScreenToLocal(const Node& n, Vec2 screen, Vec2& out) {
+  const Mat4& m = n.LocalToWorld();
   const glm::mat3 a(Vec3(m[0][0], m[0][1], 0), Vec3(m[1][0], m[1][1], 0), Vec3(m[3][0], m[3][1], 1));
   if (std::abs(glm::determinant(a)) < 1e-12f) return false;
-  const Vec3 l = glm::inverse(a) * Vec3(screen, 1);
-  return Rect().Contains(Vec2(l));
+  out = Vec2(glm::inverse(a) * Vec3(screen, 1));
+  return true;
+}
+}  // namespace
+
+bool RectTransform::ContainsScreenPoint(Vec2 screen) {
+  Vec2 l;
+  return ScreenToLocal(GetNode(), screen, l) && Rect().Contains(l);
+}
+
+Vec2 RectTransform::ScreenToLocalPoint(Vec2 screen) {
+  SyncChain();
+  Vec2 l(0);
+  ScreenToLocal(GetNode(), screen, l);
+  return l;
 }
 
 }  // namespace ff

@@ -45,6 +45,9 @@ class RectTransform : public Component {
   UiRect CanvasRect();
   // Whether a screen point is inside the rectangle as transformed (scale, rotation).
   bool ContainsScreenPoint(Vec2 screen);
+  // A screen point (pixels) in this element's local space, where Rect() lies; a child
+  // anchored at this element's pivot takes it as its anchored position.
+  Vec2 ScreenToLocalPoint(Vec2 screen);
 
   // Brings the node's local position up to date with the anchors and the parent's size;
   // the canvas runs it top-down before drawing and hit-testing.

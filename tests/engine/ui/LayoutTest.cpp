@@ -88,5 +88,20 @@ TEST_F(UiFixture, UiWorldPositionsAreScreenPixels) {
   EXPECT_FLOAT_EQ(n->Position().x, 370 + 50);
 }
 
+TEST_F(UiFixture, ScreenPointsMapIntoAnElementsLocalSpace) {
+  SetScreen(540, 960);
+  Node* panel = Element("panel", {0.5f, 0.5f}, {400, 400}, {100, 0});
+  panel->SetLocalScale({2, 2, 1});
+  auto* rt = panel->GetComponent<RectTransform>();
+  // The panel's pivot sits at (270 + 50, 480); canvas scale 0.5, panel scale 2.
+  const Vec2 l = rt->ScreenToLocalPoint({320 + 30, 480 - 10});
+  EXPECT_NEAR(l.x, 30, 1e-3f);
+  EXPECT_NEAR(l.y, -10, 1e-3f);
+  // A child at the pivot with that anchored position lands under the point.
+  Node* marker = Element("marker", {0.5f, 0.5f}, {10, 10}, l, panel);
+  EXPECT_NEAR(marker->Position().x, 350, 1e-3f);
+  EXPECT_NEAR(marker->Position().y, 470, 1e-3f);
+}
+
 }  // namespace
 }  // namespace ff
