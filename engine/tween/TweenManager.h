@@ -105,7 +105,8 @@ class TweenManager {
   ff::Sequence Sequence();
 
   // --- stopping and queries (top-level tweens and sequences; a tween inside a
-  // sequence is stopped with its sequence) ---
+  // sequence is stopped with its sequence). A kill acts on the tweens running when it is
+  // called: one started by a completion callback it runs is not killed. ---
   void Kill(std::string_view id, bool complete = false);
   void KillTarget(const Object* target, bool complete = false);
   void KillAll(bool complete = false);
