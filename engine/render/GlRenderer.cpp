@@ -172,6 +172,7 @@ GlRenderer::~GlRenderer() {
   }
   for (auto& [h, t] : textures_) glDeleteTextures(1, &t.id);
   glDeleteTextures(1, &whiteTexture_);
+  FreeTarget();
   glDeleteVertexArrays(1, &uiVao_);
   glDeleteBuffers(1, &uiVbo_);
   glDeleteBuffers(1, &uiIbo_);
@@ -215,7 +216,65 @@ bool GlRenderer::Init(std::string& error) {
     error = "the GL context refused to set up the renderer";
     return false;
   }
+  const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = gpu ? gpu : "";
+  const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                        name.find("SwiftShader") != std::string::npos;
+  SetSamples(software ? 0 : 4);
   ready_ = true;
+  return true;
+}
+
+void GlRenderer::SetSamples(int samples) {
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples_ = std::clamp(samples, 0, static_cast<int>(maxSamples));
+  if (samples_ <= 1) samples_ = 0;
+  Redraw::Request();
+}
+
+void GlRenderer::FreeTarget() {
+  if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
+  if (msColor_) glDeleteRenderbuffers(1, &msColor_);
+  if (msDepth_) glDeleteRenderbuffers(1, &msDepth_);
+  msFbo_ = msColor_ = msDepth_ = 0;
+  msWidth_ = msHeight_ = msSamples_ = 0;
+}
+
+bool GlRenderer::BindTarget(int width, int height) {
+  if (samples_ == 0) {
+    if (msFbo_) FreeTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
+  }
+  if (!msFbo_ || msWidth_ != width || msHeight_ != height || msSamples_ != samples_) {
+    FreeTarget();
+    glGenFramebuffers(1, &msFbo_);
+    glGenRenderbuffers(1, &msColor_);
+    glGenRenderbuffers(1, &msDepth_);
+    // A resolve needs the window's colour format exactly: with or without alpha.
+    GLint alphaBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, alphaBits > 0 ? GL_RGBA8 : GL_RGB8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      Log::Warning("no {}x multisampled target on this GPU; drawing without anti-aliasing", samples_);
+      FreeTarget();
+      samples_ = 0;
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      return false;
+    }
+    msWidth_ = width;
+    msHeight_ = height;
+    msSamples_ = samples_;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
   return true;
 }
 
@@ -228,6 +287,7 @@ void GlRenderer::Render(SceneManager&, int width, int height) {
   }
   drawCalls_ = 0;
   triangles_ = 0;
+  const bool multisampled = BindTarget(width, height);
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -240,6 +300,13 @@ void GlRenderer::Render(SceneManager&, int width, int height) {
   }
   for (Camera* c : cameras) DrawCamera(*c, width, height);
 
+  if (multisampled) {
+    // Resolve into the window's back buffer, which the swap shows and screenshots read.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
   if (keepLastFrame_) ReadBack(width, height);
   ++frames_;
   if (frames_ % 120 == 0) SweepMeshes();

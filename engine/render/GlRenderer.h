@@ -36,6 +36,11 @@ class GlRenderer : public Renderer {
   bool UpdateTexture(TextureHandle texture, int x, int y, int width, int height, const void* pixels) override;
   void DestroyTexture(TextureHandle texture) override;
 
+  // Multisample anti-aliasing: 0 or 1 draws straight into the window; more draws into a
+  // multisampled target resolved into the window (clamped to what the GPU offers).
+  // Init picks 4 on GPUs and 0 on software rasterisers, whose fill rate it would halve.
+  void SetSamples(int samples);
+  int Samples() const { return samples_; }
   // Reads every drawn frame back so SaveScreenshot can write it after the last swap.
   void SetKeepLastFrame(bool keep) { keepLastFrame_ = keep; }
   // A pixel of the last kept frame (origin bottom-left), RGBA; zeros when none is kept.
@@ -72,6 +77,10 @@ class GlRenderer : public Renderer {
   const GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
   void SweepMeshes();
   void ReadBack(int width, int height);
+  // Binds the multisampled target at this size (made or remade as needed); false when
+  // frames go straight to the window.
+  bool BindTarget(int width, int height);
+  void FreeTarget();
 
   bool ready_ = false;
   unsigned meshProgram_ = 0, uiProgram_ = 0;
@@ -83,6 +92,9 @@ class GlRenderer : public Renderer {
   } uu_{};
   unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
   unsigned whiteTexture_ = 0;
+  int samples_ = 0;
+  unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
+  int msWidth_ = 0, msHeight_ = 0, msSamples_ = 0;
 
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<TextureHandle, GpuTexture> textures_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "platform/App.h"
 #include "platform/SdlPlatform.h"
@@ -40,7 +41,7 @@ struct TestOverlay : OverlayDrawer {
 };
 
 // Renders into SDL's offscreen driver (no display needed), reading every frame back.
-struct GlFixture : ::testing::Test {
+struct GlFixture : ::testing::TestWithParam<int> {
   std::unique_ptr<App> app;
   SdlPlatform* platform = nullptr;
   Scene* scene = nullptr;
@@ -56,6 +57,7 @@ struct GlFixture : ::testing::Test {
     auto p = SdlPlatform::Create(o, error);
     if (!p) GTEST_SKIP() << "no GL ES 3 context here: " << error;
     platform = p.get();
+    platform->Gl().SetSamples(GetParam());
     app = std::make_unique<App>(o, std::move(p));
     app->Scenes().Register("T", [](Scene&) {});
     app->Scenes().LoadScene("T");
@@ -85,7 +87,7 @@ auto unlit(Color c = Color()) {
   return m;
 }
 
-TEST_F(GlFixture, WorldUpIsScreenTopAndLockedLooksGrey) {
+TEST_P(GlFixture, WorldUpIsScreenTopAndLockedLooksGrey) {
   Add({0, 5, 0}, Square(2, Color(1, 0, 0)), unlit());  // top half
   auto locked = unlit();
   locked->SetLocked(true);
@@ -101,7 +103,7 @@ TEST_F(GlFixture, WorldUpIsScreenTopAndLockedLooksGrey) {
   EXPECT_LT(bottom.r, 160) << "locked is darkened";
 }
 
-TEST_F(GlFixture, TransparentBlendsOverOpaqueAndDepthHidesWhatIsBehind) {
+TEST_P(GlFixture, TransparentBlendsOverOpaqueAndDepthHidesWhatIsBehind) {
   Add({0, 0, 0}, Square(3, Color(1, 1, 1)), unlit());
   auto half = unlit(Color(1, 0, 0, 0.5f));
   Add({0, 0, -1}, Square(1, Color(1, 1, 1)), half);   // in front: blended
@@ -117,7 +119,7 @@ TEST_F(GlFixture, TransparentBlendsOverOpaqueAndDepthHidesWhatIsBehind) {
   EXPECT_EQ(Gl().DrawCalls(), 5);
 }
 
-TEST_F(GlFixture, StillFramesAreSkippedAndMeshesUploadOnce) {
+TEST_P(GlFixture, StillFramesAreSkippedAndMeshesUploadOnce) {
   MeshRenderer* r = Add({0, 0, 0}, Square(2, Color(1, 0, 0)), unlit());
   Frame();
   EXPECT_TRUE(Gl().LastFrameDrawn());
@@ -144,7 +146,7 @@ TEST_F(GlFixture, StillFramesAreSkippedAndMeshesUploadOnce) {
   EXPECT_LT(At(120, 200).g, 10);
 }
 
-TEST_F(GlFixture, OverlayDrawsTexturedTrianglesAndPlacesMeshesInItsOrder) {
+TEST_P(GlFixture, OverlayDrawsTexturedTrianglesAndPlacesMeshesInItsOrder) {
   // The layer-5 square is drawn by the overlay, over its panel and under its badge.
   TestOverlay overlay;
   const uint8_t coverage[4] = {0, 255, 255, 0};  // 2x2 glyph-like alpha
@@ -179,6 +181,23 @@ TEST_F(GlFixture, OverlayDrawsTexturedTrianglesAndPlacesMeshesInItsOrder) {
   Frame();
   EXPECT_TRUE(Gl().LastFrameDrawn()) << "a changed overlay redraws";
 }
+
+TEST_P(GlFixture, EdgesAreSmoothedOnlyWithMultisampling) {
+  Add({0, 0, 0}, Square(4, Color(1, 0, 0)), unlit())->GetNode().SetEulerAngles({0, 0, 30});
+  Frame();
+  ASSERT_TRUE(Gl().LastFrameDrawn());
+  std::set<uint32_t> colours;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) colours.insert(Gl().KeptPixel(x, y) >> 8);
+  if (Gl().Samples() > 1)
+    EXPECT_GT(colours.size(), 2u) << "blended edge pixels";
+  else
+    EXPECT_EQ(colours.size(), 2u) << "only the square and the background";
+}
+
+// Straight into the window, and through a 4x multisampled target resolved into it.
+INSTANTIATE_TEST_SUITE_P(Samples, GlFixture, ::testing::Values(0, 4),
+                         [](const auto& info) { return info.param ? "msaa" + std::to_string(info.param) : std::string("direct"); });
 
 }  // namespace
 }  // namespace ff
