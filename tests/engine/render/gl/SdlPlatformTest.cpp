@@ -117,6 +117,22 @@ TEST_F(PlatformFixture, LosingFocusWhileHeldReleasesThePointerAndQuitEnds) {
   EXPECT_FALSE(platform->PollEvents(input));
 }
 
+TEST_F(PlatformFixture, F11TogglesFullScreen) {
+  SDL_Window* w = SDL_GL_GetCurrentWindow();
+  auto pressF11 = [] {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F11;
+    SDL_PushEvent(&e);
+  };
+  pressF11();
+  Poll();
+  EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  pressF11();
+  Poll();
+  EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 TEST_F(PlatformFixture, ResizingTheWindowResizesTheScreen) {
   SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 240, 420);
   Poll();
