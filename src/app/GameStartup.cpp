@@ -1,5 +1,9 @@
 #include "app/GameStartup.h"
 
+#include "audio/AudioSystem.h"
+#include "board/FoodModelFactory.h"
+#include "haptics/Haptics.h"
+#include "platform/App.h"
 #include "platform/AppOptions.h"
 #include "prefs/Prefs.h"
 #include "scene/Resources.h"
@@ -11,6 +15,18 @@ bool GameStartup::OpenProfile(const std::string& profileDir) { return ff::Prefs:
 
 bool GameStartup::Prepare(const ff::AppOptions& options) {
   if (!options.dataDir.empty()) ff::Resources::SetDataDir(options.dataDir);
+  FoodModelFactory::Register();
+  // Headless runs keep the silent audio and no haptic device.
+  if (!options.headless) {
+    ff::AudioSystem::Instance().OpenDevice();
+    ff::Haptics::Instance().OpenGamepads();
+    if (ff::App* app = ff::App::CurrentOrNull()) {
+      app->onExit.push_back([] {
+        ff::AudioSystem::Instance().Shutdown();
+        ff::Haptics::Instance().UseNone();
+      });
+    }
+  }
   return OpenProfile(options.profileDir);
 }
 

@@ -2,6 +2,9 @@
 
 #include "app/LoadingController.h"
 #include "core/Object.h"
+#include "presentation/DragThresholdUtil.h"
+#include "presentation/FPSDesp.h"
+#include "presentation/GameAudioManager.h"
 #include "render/Camera.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -34,6 +37,10 @@ constexpr float kBarY = -380;  // below the centre
 
 void LoadingScene::Build(ff::Scene& scene) {
   GameScene::AddServices(scene);
+  // Run-long presentation services: both move themselves into the scene that survives loads.
+  if (!GameAudioManager::Instance()) scene.CreateNode("GameAudioManager")->AddComponent<GameAudioManager>()->CreateSources();
+  scene.CreateNode("FPSDesp")->AddComponent<FPSDesp>();
+  scene.CreateNode("DragThresholdUtil")->AddComponent<DragThresholdUtil>();
 
   ff::Node* cameraNode = scene.CreateNode("Main Camera");
   auto* camera = cameraNode->AddComponent<ff::Camera>();
