@@ -3,6 +3,8 @@
 #include <bit>
 #include <stdexcept>
 
+#include "board/SplitMix.h"
+
 // Open-addressing map from a state mask to a number. A mask always has a bit set, so 0 marks
 // a free slot.
 class LevelSolver::Table {
@@ -53,22 +55,6 @@ class LevelSolver::Table {
 
 namespace {
 
-// SplitMix64: fixed across platforms and standard libraries, unlike the std distributions.
-class SplitMix {
- public:
-  explicit SplitMix(uint64_t seed) : s_(seed) {}
-  uint64_t Next() {
-    uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  // Uniform in [0, n).
-  uint32_t Below(uint32_t n) { return static_cast<uint32_t>((static_cast<unsigned __int128>(Next()) * n) >> 64); }
-
- private:
-  uint64_t s_;
-};
 
 constexpr uint64_t kSolvable = 1;
 constexpr uint64_t kDead = 2;

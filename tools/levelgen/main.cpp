@@ -15,6 +15,7 @@
 
 #include "board/BoardState.h"
 #include "board/LevelSolver.h"
+#include "board/SplitMix.h"
 
 namespace {
 
@@ -22,20 +23,6 @@ constexpr int kLayoutRows = 6;
 constexpr int kLayoutCols = 4;
 constexpr int kTutorialLevels = LevelSolver::kTutorialMaxLevel;
 
-class SplitMix {
- public:
-  explicit SplitMix(uint64_t seed) : s_(seed) {}
-  uint64_t Next() {
-    uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int Below(int n) { return static_cast<int>((static_cast<unsigned __int128>(Next()) * static_cast<uint64_t>(n)) >> 64); }
-
- private:
-  uint64_t s_;
-};
 
 using Layout = std::vector<std::vector<int32_t>>;
 
