@@ -192,7 +192,7 @@ Spec ParseSpec(const json& j) {
   s.thickness = Num(j, "thickness", 0.2f, "", 0.01f, 1.0f);
   s.seed = j.contains("seed") ? static_cast<uint32_t>(Int(j, "seed", 1, "", 0, 1 << 30))
                               : HashString(s.shape + j.dump().substr(0, 64));
-  s.around = Int(j, "around", 60, "", 12, 256);
+  s.around = Int(j, "around", 24, "", 12, 256);
 
   // Shape defaults, then the fields.
   if (s.shape == "roundedSlab") s.corner = 0.5f;
@@ -218,6 +218,11 @@ Spec ParseSpec(const json& j) {
     const std::string axis = Str(*it, "axis", "angle", "ripple.");
     if (axis != "angle" && axis != "x") Fail("ripple.axis", "expected \"angle\" or \"x\"");
     s.rippleAlongX = axis == "x";
+  }
+  // A few rim samples a lobe or ripple wave, so wavy outlines keep their waves.
+  if (!j.contains("around")) {
+    s.around = std::max(s.around, 3 * s.lobes);
+    if (s.rippleAmp != 0 && !s.rippleAlongX) s.around = std::max(s.around, 4 * s.rippleFreq);
   }
   if (auto it = j.find("rim"); it != j.end()) {
     if (!it->is_object()) Fail("rim", "expected an object");
@@ -716,7 +721,7 @@ class Piece {
       const float dist = glm::length(c.c);
       const float span = std::asin(std::min(1.0f, 1.25f * c.r / std::max(dist, 1e-4f)));
       const float mid = std::atan2(c.c.y, c.c.x);
-      const float step = 3.0f * kDeg2Rad;
+      const float step = 6.0f * kDeg2Rad;
       for (float a = mid - span; a <= mid + span; a += step) {
         float w = a;
         while (w < 0) w += kTau;
@@ -762,7 +767,7 @@ class Piece {
     // Curved or patterned faces need more rings to shade; flat plain ones do with two.
     const bool curved = s_.dome != 0 || s_.rippleAmp != 0 || s_.marbleAmount > 0 || s_.rimHeight > 0;
     std::vector<float> soft = s_.IsRing() ? std::vector<float>{0.5f}
-                              : curved    ? std::vector<float>{0.33f, 0.62f, 0.86f}
+                              : curved    ? std::vector<float>{0.45f, 0.82f}
                                           : std::vector<float>{0.5f, 0.84f};
     std::vector<float> all;
     for (float f : fixed)
@@ -1035,7 +1040,8 @@ std::vector<Puck> PlaceDetails(const Piece& whole) {
       p.c = c;
       p.half = d.size * 0.5f;
       p.angle = ang;
-      p.sides = d.sides;
+      // Specks of a few pixels read the same as boxes.
+      p.sides = std::max(p.half.x, p.half.y) < 0.016f ? std::min(d.sides, 4) : d.sides;
       p.color = d.colors[static_cast<size_t>(rng.Range(0, static_cast<int>(d.colors.size())))];
       p.color = Scale(p.color, 1 + rng.Range(-0.05f, 0.05f));
       p.height = d.height;
@@ -1164,13 +1170,16 @@ void BuildPuck(const Piece& pc, const Puck& p, Assembler& as) {
     sa[i] = as.Add(pa, p.top ? top : low, side);
     sb[i] = as.Add(pb, p.top ? low : top, side);
   }
+  // A domed cap needs its raised centre; a flat one, and the underside sunk into the
+  // body, are plain fans over the outline (two triangles fewer each).
   const float domeH = p.dome * p.height;
-  const uint32_t ca = as.Add({p.c, z1 - (p.top ? domeH : 0)}, Scale(top, p.top ? 1.08f : 0.8f), p.top ? cap : under);
-  const uint32_t cb = as.Add({p.c, z2 + (p.top ? 0 : domeH)}, Scale(top, p.top ? 0.8f : 1.08f), p.top ? under : cap);
+  const bool domed = domeH > 0;
+  const uint32_t ca = p.top && domed ? as.Add({p.c, z1 - domeH}, Scale(top, 1.08f), cap) : a[0];
+  const uint32_t cb = !p.top && domed ? as.Add({p.c, z2 + domeH}, Scale(top, 1.08f), cap) : b[0];
   for (size_t i = 0; i < n; ++i) {
     const size_t j = (i + 1) % n;
-    as.Tri(ca, a[j], a[i]);
-    as.Tri(cb, b[i], b[j]);
+    if (ca != a[i] && ca != a[j]) as.Tri(ca, a[j], a[i]);
+    if (cb != b[i] && cb != b[j]) as.Tri(cb, b[i], b[j]);
     as.Quad(sa[i], sa[j], sb[j], sb[i]);
   }
 }

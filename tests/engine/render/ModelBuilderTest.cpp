@@ -173,7 +173,7 @@ TEST(FoodTemplates, EveryFoodBuildsClosedOutwardPiecesThatBitesShrink) {
       EXPECT_GE(g[v].zmin, -0.5f * thickness - 1e-4f);
       EXPECT_LE(g[v].zmax, 0.5f * thickness + 1e-4f);
       // Forty whole pieces share a screen; bitten ones only the finished stack.
-      EXPECT_LE(meshes[v].TriangleCount(), v == 0 ? 2400u : 4000u);
+      EXPECT_LE(meshes[v].TriangleCount(), v == 0 ? 1600u : 2000u);
     }
     EXPECT_NEAR(g[0].zmax - g[0].zmin, thickness, 1e-4f);
     EXPECT_NEAR(g[0].zmin, -0.5f * thickness, 1e-4f);
