@@ -50,51 +50,43 @@ const Clock* ClockOf(Routine::Handle h) {
   RoutineState* s = h.promise().state;
   return s && s->scheduler ? &s->scheduler->GetClock() : nullptr;
 }
+
+// A wait of `kind` asked for now: it can end at the earliest in the next frame.
+WaitRequest Request(Routine::Handle h, WaitKind kind) {
+  WaitRequest r;
+  r.kind = kind;
+  if (const Clock* c = ClockOf(h)) r.afterFrame = c->FrameCount();
+  return r;
+}
 }  // namespace
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {
+  WaitRequest r = Request(h, WaitKind::Seconds);
   const Clock* c = ClockOf(h);
-  WaitRequest r;
-  r.kind = WaitKind::Seconds;
   r.until = (c ? c->Time() : 0) + seconds;
-  r.afterFrame = c ? c->FrameCount() : 0;
   detail::Suspend(h, std::move(r));
 }
 
 void WaitRealSeconds::await_suspend(Routine::Handle h) const {
+  WaitRequest r = Request(h, WaitKind::RealSeconds);
   const Clock* c = ClockOf(h);
-  WaitRequest r;
-  r.kind = WaitKind::RealSeconds;
   r.until = (c ? c->RealTime() : 0) + seconds;
-  r.afterFrame = c ? c->FrameCount() : 0;
   detail::Suspend(h, std::move(r));
 }
 
-void WaitFrame::await_suspend(Routine::Handle h) const {
-  const Clock* c = ClockOf(h);
-  WaitRequest r;
-  r.kind = WaitKind::Frame;
-  r.afterFrame = c ? c->FrameCount() : 0;
-  detail::Suspend(h, std::move(r));
-}
+void WaitFrame::await_suspend(Routine::Handle h) const { detail::Suspend(h, Request(h, WaitKind::Frame)); }
 
 void WaitEndOfFrame::await_suspend(Routine::Handle h) const {
-  RoutineState* s = h.promise().state;
-  const Clock* c = ClockOf(h);
-  WaitRequest r;
-  r.kind = WaitKind::EndOfFrame;
+  WaitRequest r = Request(h, WaitKind::EndOfFrame);
   // Asked for during the end-of-frame step itself, it means the next frame's end.
-  const int64_t frame = c ? c->FrameCount() : 0;
-  r.afterFrame = (s && s->scheduler && s->scheduler->InEndOfFrame()) ? frame : frame - 1;
+  RoutineState* s = h.promise().state;
+  if (!(s && s->scheduler && s->scheduler->InEndOfFrame())) r.afterFrame -= 1;
   detail::Suspend(h, std::move(r));
 }
 
 void WaitUntil::await_suspend(Routine::Handle h) const {
-  const Clock* c = ClockOf(h);
-  WaitRequest r;
-  r.kind = WaitKind::Until;
+  WaitRequest r = Request(h, WaitKind::Until);
   r.predicate = predicate;
-  r.afterFrame = c ? c->FrameCount() : 0;
   detail::Suspend(h, std::move(r));
 }
 
