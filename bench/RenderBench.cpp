@@ -11,6 +11,7 @@
 #include "render/Material.h"
 #include "render/MeshRenderer.h"
 #include "scene/Node.h"
+#include "scenes/GalleryScene.h"
 
 namespace {
 
@@ -73,5 +74,30 @@ void BM_RenderFrame40Meshes(benchmark::State& state) {
   state.counters["triangles"] = 40.0 * Piece({}, rings, rings * 3 / 2)->TriangleCount();
 }
 BENCHMARK(BM_RenderFrame40Meshes)->Arg(2)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// One drawn frame of the gallery (45 turning food models and props with their names) at
+// 540 x 960: real food meshes, every frame different.
+void BM_RenderGalleryFrame(benchmark::State& state) {
+  ff::AppOptions o;
+  o.offscreen = true;
+  std::string error;
+  auto platform = ff::SdlPlatform::Create(o, error);
+  if (!platform) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  ff::SdlPlatform* sdl = platform.get();
+  ff::App app(o, std::move(platform));
+  GalleryScene::Register(app.Scenes());
+  app.Scenes().LoadScene(GalleryScene::kName);
+  app.RunFrames(200);  // every look shown once, so all uploads and shader builds are done
+  for (auto _ : state) {
+    app.RunFrames(1);
+    glFinish();
+  }
+  state.counters["draw_calls"] = sdl->Gl().DrawCalls();
+  state.counters["triangles"] = static_cast<double>(sdl->Gl().Triangles());
+}
+BENCHMARK(BM_RenderGalleryFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

@@ -19,7 +19,11 @@
 namespace ff {
 namespace {
 
-constexpr const char* kMeshVertex = R"(#version 300 es
+// The mesh shaders come in two builds: one-sided (back faces culled, one interpolated
+// colour) and two-sided (a colour for each side). A software rasteriser sets up and
+// stores every interpolated value of every triangle, so the common one-sided build
+// carries only one.
+constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
@@ -29,14 +33,15 @@ uniform mat3 u_normalMat;
 uniform vec4 u_tint;
 uniform vec4 u_params;  // x vertex colours, y locked, z lit, w specular strength
 uniform float u_shininess;
-uniform float u_twoSided;
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_sky;
 uniform vec3 u_ground;
 uniform vec3 u_camPos;
 out vec4 v_front;
+#if TWO_SIDED
 out vec4 v_back;
+#endif
 vec3 Shade(vec3 c, vec3 n, vec3 worldPos) {
   vec3 l = -u_lightDir;
   float ndl = dot(n, l);
@@ -61,11 +66,14 @@ void main() {
   if (u_params.z > 0.5) {
     vec3 n = normalize(u_normalMat * a_normal);
     front = Shade(base.rgb, n, world.xyz);
-    // Back faces are culled unless the material is double-sided.
-    back = u_twoSided > 0.5 ? Shade(base.rgb, -n, world.xyz) : front;
+#if TWO_SIDED
+    back = Shade(base.rgb, -n, world.xyz);
+#endif
   }
   v_front = vec4(Finish(front), base.a);
+#if TWO_SIDED
   v_back = vec4(Finish(back), base.a);
+#endif
   gl_Position = u_viewProj * world;
 }
 )";
@@ -73,15 +81,25 @@ void main() {
 // Lit per vertex: food models are finely tessellated, so the result matches per-pixel
 // lighting, while the fragment work (what a software rasteriser and a phone's fill rate
 // pay for) stays one interpolated colour.
-constexpr const char* kMeshFragment = R"(#version 300 es
+constexpr const char* kMeshFragment = R"(
 precision mediump float;
 in vec4 v_front;
+#if TWO_SIDED
 in vec4 v_back;
+#endif
 out vec4 o_color;
 void main() {
+#if TWO_SIDED
   o_color = gl_FrontFacing ? v_front : v_back;
+#else
+  o_color = v_front;
+#endif
 }
 )";
+
+std::string MeshSource(const char* body, bool twoSided) {
+  return std::string("#version 300 es\n#define TWO_SIDED ") + (twoSided ? "1" : "0") + body;
+}
 
 constexpr const char* kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_position;
@@ -176,18 +194,21 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &uiVao_);
   glDeleteBuffers(1, &uiVbo_);
   glDeleteBuffers(1, &uiIbo_);
-  glDeleteProgram(meshProgram_);
+  for (unsigned p : meshPrograms_) glDeleteProgram(p);
   glDeleteProgram(uiProgram_);
 }
 
 bool GlRenderer::Init(std::string& error) {
-  meshProgram_ = Link(kMeshVertex, kMeshFragment, error);
-  if (!meshProgram_) return false;
+  for (int two = 0; two < 2; ++two) {
+    const unsigned p = Link(MeshSource(kMeshVertex, two).c_str(), MeshSource(kMeshFragment, two).c_str(), error);
+    if (!p) return false;
+    meshPrograms_[two] = p;
+    auto mu = [&](const char* n) { return glGetUniformLocation(p, n); };
+    mus_[two] = {mu("u_viewProj"), mu("u_model"), mu("u_normalMat"), mu("u_tint"), mu("u_params"), mu("u_shininess"),
+                 mu("u_lightDir"), mu("u_lightColor"), mu("u_sky"), mu("u_ground"), mu("u_camPos")};
+  }
   uiProgram_ = Link(kUiVertex, kUiFragment, error);
   if (!uiProgram_) return false;
-  auto mu = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
-  mu_ = {mu("u_viewProj"), mu("u_model"), mu("u_normalMat"), mu("u_tint"), mu("u_params"), mu("u_shininess"), mu("u_twoSided"),
-         mu("u_lightDir"), mu("u_lightColor"), mu("u_sky"), mu("u_ground"), mu("u_camPos")};
   uu_ = {glGetUniformLocation(uiProgram_, "u_screen"), glGetUniformLocation(uiProgram_, "u_tex"),
          glGetUniformLocation(uiProgram_, "u_alphaTex")};
 
@@ -344,16 +365,19 @@ void GlRenderer::DrawCamera(const Camera& camera, int width, int height) {
 
 void GlRenderer::DrawQueue(const Camera& camera, const RenderQueue& queue) {
   if (queue.Opaque().empty() && queue.Transparent().empty()) return;
-  glUseProgram(meshProgram_);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   const Mat4 vp = camera.ViewProjection();
-  glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
-  SetVec3(mu_.camPos, camera.GetNode().Position());
-  SetVec3(mu_.lightDir, Lighting::KeyDirection());
-  SetColor3(mu_.lightColor, Lighting::KeyColor());
-  SetColor3(mu_.sky, Lighting::SkyAmbient());
-  SetColor3(mu_.ground, Lighting::GroundAmbient());
+  for (int two = 1; two >= 0; --two) {  // the one-sided program stays bound
+    const MeshUniforms& mu = mus_[two];
+    glUseProgram(meshPrograms_[two]);
+    glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
+    SetVec3(mu.camPos, camera.GetNode().Position());
+    SetVec3(mu.lightDir, Lighting::KeyDirection());
+    SetColor3(mu.lightColor, Lighting::KeyColor());
+    SetColor3(mu.sky, Lighting::SkyAmbient());
+    SetColor3(mu.ground, Lighting::GroundAmbient());
+  }
 
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
@@ -371,26 +395,29 @@ void GlRenderer::DrawQueue(const Camera& camera, const RenderQueue& queue) {
 void GlRenderer::DrawMeshes(const Camera&, const std::vector<RenderItem>& items, bool transparent) {
   const Material* bound = nullptr;
   uint64_t boundVersion = 0;
-  int cull = -1, front = -1;
+  int cull = 1, front = -1;  // DrawQueue left the one-sided program bound
+  glEnable(GL_CULL_FACE);
   int blend = -1;
   for (const RenderItem& item : items) {
     const MeshRenderer& r = *item.renderer;
     const GpuMesh* g = Upload(r.SharedMesh());
     if (!g) continue;
     const Material& m = *r.GetMaterial();
-    if (&m != bound || m.Version() != boundVersion) {
-      const Color c = m.BaseColor();
-      glUniform4f(mu_.tint, c.r, c.g, c.b, c.a);
-      glUniform4f(mu_.params, m.VertexColors() ? 1.f : 0.f, m.Locked() ? 1.f : 0.f, m.Lit() ? 1.f : 0.f, m.Specular());
-      glUniform1f(mu_.shininess, m.Shininess());
-      glUniform1f(mu_.twoSided, m.DoubleSided() ? 1.f : 0.f);
-      bound = &m;
-      boundVersion = m.Version();
-    }
     const int wantCull = m.DoubleSided() ? 0 : 1;
     if (wantCull != cull) {
       (wantCull ? glEnable : glDisable)(GL_CULL_FACE);
+      glUseProgram(meshPrograms_[wantCull ? 0 : 1]);
       cull = wantCull;
+      bound = nullptr;  // the other program has its own material uniforms
+    }
+    const MeshUniforms& mu = mus_[wantCull ? 0 : 1];
+    if (&m != bound || m.Version() != boundVersion) {
+      const Color c = m.BaseColor();
+      glUniform4f(mu.tint, c.r, c.g, c.b, c.a);
+      glUniform4f(mu.params, m.VertexColors() ? 1.f : 0.f, m.Locked() ? 1.f : 0.f, m.Lit() ? 1.f : 0.f, m.Specular());
+      glUniform1f(mu.shininess, m.Shininess());
+      bound = &m;
+      boundVersion = m.Version();
     }
     if (transparent && blend != static_cast<int>(m.Blend())) {
       blend = static_cast<int>(m.Blend());
@@ -408,8 +435,8 @@ void GlRenderer::DrawMeshes(const Camera&, const std::vector<RenderItem>& items,
       front = wantFront;
     }
     const Mat3 normalMat = glm::transpose(glm::inverse(linear));
-    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(mu_.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+    glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
     glBindVertexArray(g->vao);
     glDrawRangeElements(GL_TRIANGLES, 0, g->vertexCount - 1, static_cast<GLsizei>(g->indexCount), g->indexType,
                         nullptr);

@@ -83,10 +83,11 @@ class GlRenderer : public Renderer {
   void FreeTarget();
 
   bool ready_ = false;
-  unsigned meshProgram_ = 0, uiProgram_ = 0;
-  struct {
-    int viewProj, model, normalMat, tint, params, shininess, twoSided, lightDir, lightColor, sky, ground, camPos;
-  } mu_{};
+  // Mesh programs: [0] one-sided, [1] two-sided.
+  unsigned meshPrograms_[2] = {0, 0}, uiProgram_ = 0;
+  struct MeshUniforms {
+    int viewProj, model, normalMat, tint, params, shininess, lightDir, lightColor, sky, ground, camPos;
+  } mus_[2]{};
   struct {
     int screen, tex, alphaTex;
   } uu_{};

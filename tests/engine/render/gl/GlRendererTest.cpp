@@ -119,6 +119,25 @@ TEST_P(GlFixture, TransparentBlendsOverOpaqueAndDepthHidesWhatIsBehind) {
   EXPECT_EQ(Gl().DrawCalls(), 5);
 }
 
+TEST_P(GlFixture, BackFacesShowOnlyOnDoubleSidedMaterialsAndEachKeepsItsColour) {
+  auto twoSided = std::make_shared<Material>(Color(1, 0, 0));
+  twoSided->SetDoubleSided(true);
+  // Turned away from the camera: one drawn from behind, one culled; then a one-sided
+  // square after the two-sided one, so the material switch between programs shows.
+  Add({0, 5, 0}, Square(2, Color(1, 1, 1)), twoSided)->GetNode().SetEulerAngles({0, 180, 0});
+  Add({0, 0, 0}, Square(2, Color(1, 1, 1)), unlit(Color(0, 1, 0)))->GetNode().SetEulerAngles({0, 180, 0});
+  Add({0, -5, 0}, Square(2, Color(1, 1, 1)), unlit(Color(0, 1, 0)));
+  Add({3, -5, 0}, Square(1, Color(1, 1, 1)), twoSided);
+  Frame();
+  const Rgb back = At(100, 300), culled = At(100, 200), front = At(100, 100), again = At(160, 100);
+  EXPECT_GT(back.r, back.g + 30);
+  EXPECT_GT(back.r, back.b + 30) << "the back of a double-sided square is drawn, lit, in its colour";
+  EXPECT_EQ(culled.b, 255) << "a one-sided square seen from behind is culled";
+  EXPECT_EQ(front.g, 255);
+  EXPECT_EQ(front.r, 0);
+  EXPECT_GT(again.r, again.g + 30);
+}
+
 TEST_P(GlFixture, StillFramesAreSkippedAndMeshesUploadOnce) {
   MeshRenderer* r = Add({0, 0, 0}, Square(2, Color(1, 0, 0)), unlit());
   Frame();
