@@ -57,14 +57,14 @@ void FoodModel::SetLocked(bool locked) {
 
 const Mesh& FoodModel::CurrentMesh() const {
   const int v = static_cast<int>(variant_);
-  return locked_ ? *set_->lockedMeshes[v] : *set_->meshes[v];
+  return locked_ ? *set_->LockedMesh(variant_) : *set_->meshes[v];
 }
 
 void FoodModel::Apply() {
   for (int v = 0; v < kFoodVariantCount; ++v) {
     if (!nodes_[v]) continue;
     nodes_[v]->SetActive(v == static_cast<int>(variant_));
-    renderers_[v]->SetMesh(locked_ ? set_->lockedMeshes[v] : set_->meshes[v]);
+    renderers_[v]->SetMesh(locked_ ? set_->LockedMesh(static_cast<FoodVariant>(v)) : set_->meshes[v]);
     renderers_[v]->SetMaterial(locked_ ? lockMat_ : unlockMat_);
   }
 }

@@ -26,11 +26,15 @@ std::shared_ptr<const FoodModelSet> FoodModelSet::Build(const nlohmann::json& mo
       FoodMaterial::FromJson(field("unlockMaterial"), FoodMaterial::UnlockedDefault(), "unlockMaterial");
   set->lockMaterial = FoodMaterial::FromJson(field("lockMaterial"), FoodMaterial::LockedDefault(), "lockMaterial");
   auto meshes = ModelBuilder::BuildAll(model);
-  for (int v = 0; v < kFoodVariantCount; ++v) {
-    set->lockedMeshes[v] = std::make_shared<Mesh>(ModelBuilder::Recolored(meshes[v], set->lockMaterial));
-    set->meshes[v] = std::make_shared<Mesh>(std::move(meshes[v]));
-  }
+  for (int v = 0; v < kFoodVariantCount; ++v) set->meshes[v] = std::make_shared<Mesh>(std::move(meshes[v]));
   return set;
+}
+
+std::shared_ptr<Mesh> FoodModelSet::LockedMesh(FoodVariant v) const {
+  const int i = static_cast<int>(v);
+  std::lock_guard lock(lockedMutex_);
+  if (!lockedMeshes_[i]) lockedMeshes_[i] = std::make_shared<Mesh>(ModelBuilder::Recolored(*meshes[i], lockMaterial));
+  return lockedMeshes_[i];
 }
 
 std::shared_ptr<const FoodModelSet> FoodModelSet::Cached(const nlohmann::json& model) {

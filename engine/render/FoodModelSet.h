@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json_fwd.hpp>
 
 #include "render/Mesh.h"
@@ -13,7 +14,6 @@ namespace ff {
 // the same food shares one set; the meshes are never edited after building.
 struct FoodModelSet {
   std::array<std::shared_ptr<Mesh>, kFoodVariantCount> meshes;
-  std::array<std::shared_ptr<Mesh>, kFoodVariantCount> lockedMeshes;
   float thickness = 0;
   Vec2 footprint{0};
   FoodMaterial unlockMaterial;
@@ -25,6 +25,14 @@ struct FoodModelSet {
   // is built once.
   static std::shared_ptr<const FoodModelSet> Cached(const nlohmann::json& model);
   static void ClearCache();
+
+  // A variant in the locked look, recoloured on first use: most foods on a board are
+  // never shown locked. Safe from any thread.
+  std::shared_ptr<Mesh> LockedMesh(FoodVariant v) const;
+
+ private:
+  mutable std::mutex lockedMutex_;
+  mutable std::array<std::shared_ptr<Mesh>, kFoodVariantCount> lockedMeshes_;
 };
 
 }  // namespace ff

@@ -326,7 +326,7 @@ TEST(FoodModel, ShowsOneVariantNodeAndSwapsToTheGreyMeshWhenLocked) {
   food->SetLocked(true);
   const Color after = food->CurrentMesh().vertices[0].color;
   EXPECT_EQ(after, ModelBuilder::LockedColor(before, food->ModelSet().lockMaterial));
-  EXPECT_EQ(food->VariantRenderer(FoodVariant::TwoBites)->SharedMesh(), food->ModelSet().lockedMeshes[2]);
+  EXPECT_EQ(food->VariantRenderer(FoodVariant::TwoBites)->SharedMesh(), food->ModelSet().LockedMesh(FoodVariant::TwoBites));
   food->SetLocked(false);
   EXPECT_EQ(food->CurrentMesh().vertices[0].color, before);
   // Pieces of one food share their meshes.
