@@ -17,9 +17,10 @@ namespace ff {
 class HeadlessPlatform;
 
 // The running program: owns the engine's services and runs the frame loop in this order:
-// poll input -> drain the main-thread dispatcher -> advance scene loads -> Update of every
-// active component -> routines waiting for a frame or seconds -> tweens -> render ->
-// routines waiting for the end of the frame -> destroy what was marked.
+// poll input (and UI pointer events) -> drain the main-thread dispatcher -> advance scene
+// loads -> Update of every active component -> routines waiting for a frame or seconds ->
+// tweens -> audio voices -> render -> routines waiting for the end of the frame -> destroy
+// what was marked.
 class App {
  public:
   App(AppOptions options, std::unique_ptr<Platform> platform);
