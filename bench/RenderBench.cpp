@@ -34,21 +34,30 @@ std::shared_ptr<ff::Mesh> Piece(ff::Color c, int rings = 16, int segments = 24) 
   return m;
 }
 
-// One drawn frame (render, swap, and waiting for the rasteriser to finish) of 40 lit
-// pieces at 540 x 960 through SDL's offscreen driver, 12, 192 and 768 triangles a
-// piece. Process CPU time counts the software rasteriser's threads too.
-void BM_RenderFrame40Meshes(benchmark::State& state) {
-  const int rings = static_cast<int>(state.range(0));
+// An app drawing for real through SDL's offscreen driver; null (and the benchmark
+// skipped with the reason) when no context can be made.
+std::unique_ptr<ff::App> OffscreenApp(benchmark::State& state, ff::SdlPlatform*& sdl) {
   ff::AppOptions o;
   o.offscreen = true;
   std::string error;
   auto platform = ff::SdlPlatform::Create(o, error);
   if (!platform) {
     state.SkipWithError(error.c_str());
-    return;
+    return nullptr;
   }
-  ff::SdlPlatform* sdl = platform.get();
-  ff::App app(o, std::move(platform));
+  sdl = platform.get();
+  return std::make_unique<ff::App>(o, std::move(platform));
+}
+
+// One drawn frame (render, swap, and waiting for the rasteriser to finish) of 40 lit
+// pieces at 540 x 960 through SDL's offscreen driver, 12, 192 and 768 triangles a
+// piece. Process CPU time counts the software rasteriser's threads too.
+void BM_RenderFrame40Meshes(benchmark::State& state) {
+  const int rings = static_cast<int>(state.range(0));
+  ff::SdlPlatform* sdl = nullptr;
+  auto appPtr = OffscreenApp(state, sdl);
+  if (!appPtr) return;
+  ff::App& app = *appPtr;
   app.Scenes().Register("B", [](ff::Scene&) {});
   app.Scenes().LoadScene("B");
   ff::Scene* scene = app.Scenes().ActiveScene();
@@ -78,16 +87,10 @@ BENCHMARK(BM_RenderFrame40Meshes)->Arg(2)->Arg(8)->Arg(16)->Unit(benchmark::kMil
 // One drawn frame of the gallery (45 turning food models and props with their names) at
 // 540 x 960: real food meshes, every frame different.
 void BM_RenderGalleryFrame(benchmark::State& state) {
-  ff::AppOptions o;
-  o.offscreen = true;
-  std::string error;
-  auto platform = ff::SdlPlatform::Create(o, error);
-  if (!platform) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  ff::SdlPlatform* sdl = platform.get();
-  ff::App app(o, std::move(platform));
+  ff::SdlPlatform* sdl = nullptr;
+  auto appPtr = OffscreenApp(state, sdl);
+  if (!appPtr) return;
+  ff::App& app = *appPtr;
   GalleryScene::Register(app.Scenes());
   app.Scenes().LoadScene(GalleryScene::kName);
   app.RunFrames(200);  // every look shown once, so all uploads and shader builds are done
