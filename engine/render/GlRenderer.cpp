@@ -78,7 +78,7 @@ void main() {
 }
 )";
 
-// Lit per vertex: food models are finely tessellated, so the result matches per-pixel
+// Lit per vertex: the procedural models are finely tessellated, so the result matches per-pixel
 // lighting, while the fragment work (what a software rasteriser and a phone's fill rate
 // pay for) stays one interpolated colour.
 constexpr const char* kMeshFragment = R"(

@@ -28,7 +28,7 @@ class Material {
 
   bool VertexColors() const { return vertexColors_; }
   void SetVertexColors(bool on);
-  // The greyed-out look of a food the player does not own: desaturated and darkened.
+  // A greyed-out look (desaturated and darkened), e.g. for something not yet available.
   bool Locked() const { return locked_; }
   void SetLocked(bool locked);
   // Unlit materials show their colour as it is (effects, flat shapes).

@@ -41,7 +41,7 @@ void Image::Paint(UiPainter& p) {
       // Icons keep their square proportions inside the rectangle.
       const float s = std::min(r.width, r.height);
       const Vec2 c = r.Center();
-      Icons::Draw(p, icon_, {c.x - s * 0.5f, c.y - s * 0.5f, s, s});
+      if (icon_) icon_(p, {c.x - s * 0.5f, c.y - s * 0.5f, s, s});
       break;
     }
     case ImageShape::Sprite:

@@ -1,6 +1,6 @@
 #pragma once
 #include "ui/Graphic.h"
-#include "ui/Icons.h"
+#include "ui/IconPen.h"
 #include "ui/UiRect.h"
 
 namespace ff {
@@ -10,8 +10,8 @@ class UiTexture;
 enum class ImageShape { Rect, RoundedRect, Circle, Icon, Sprite };
 
 // A UI picture: a shape (rectangle, rounded rectangle, circle) with optional gradient,
-// outline and drop shadow, one of the game's vector icons, or a texture. Its colour
-// tints it; `FillAmount` shows only the left part (progress bars).
+// outline and drop shadow, a vector icon (see IconPen), or a texture. Its colour tints
+// it; `FillAmount` shows only the left part (progress bars).
 class Image : public Graphic {
  public:
   ImageShape Shape() const { return shape_; }
@@ -37,9 +37,9 @@ class Image : public Graphic {
     shadowBlur_ = blur;
   }
   void ClearShadow() { shadowColor_.a = 0; }
-  IconKind Icon() const { return icon_; }
-  void SetIcon(IconKind k) {
-    icon_ = k;
+  IconDrawer Icon() const { return icon_; }
+  void SetIcon(IconDrawer draw) {
+    icon_ = draw;
     shape_ = ImageShape::Icon;
   }
   void SetSprite(const UiTexture* texture, UiRect uv = {0, 0, 1, 1}) {
@@ -73,7 +73,7 @@ class Image : public Graphic {
   Color shadowColor_{0, 0, 0, 0};
   Vec2 shadowOffset_{0, -8};
   float shadowBlur_ = 16;
-  IconKind icon_ = IconKind::Coin;
+  IconDrawer icon_ = nullptr;
   const UiTexture* sprite_ = nullptr;
   UiRect spriteUv_{0, 0, 1, 1};
   float fill_ = 1;

@@ -6,7 +6,7 @@
 namespace ff {
 
 // Draws the 3D meshes on `LayerMask` at this element's place in the UI's drawing order:
-// over what the canvas drew before it, under what follows (food models shown on pages).
+// over what the canvas drew before it, under what follows (3D models shown on pages).
 class UiMeshes : public Component {
  public:
   explicit UiMeshes(uint32_t layerMask = 0) : mask_(layerMask) {}

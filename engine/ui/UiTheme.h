@@ -9,7 +9,7 @@ struct UiTheme {
   static constexpr Color kCreamDark = Color::Hex(0xF6E2C0);   // panels on cream
   static constexpr Color kTomato = Color::Hex(0xE8503A);      // primary buttons, alerts
   static constexpr Color kTomatoDark = Color::Hex(0xB83A28);
-  static constexpr Color kMustard = Color::Hex(0xF5B82E);     // coins, highlights, progress
+  static constexpr Color kMustard = Color::Hex(0xF5B82E);     // highlights, progress, currency
   static constexpr Color kMustardDark = Color::Hex(0xC98A1A);
   static constexpr Color kLeaf = Color::Hex(0x5DB53A);        // confirm, collect, video
   static constexpr Color kLeafDark = Color::Hex(0x3F8A25);

@@ -1,7 +1,7 @@
 #include "app/GameStartup.h"
 
 #include "audio/AudioSystem.h"
-#include "board/FoodModelFactory.h"
+#include "presentation/food/FoodModelFactory.h"
 #include "haptics/Haptics.h"
 #include "platform/App.h"
 #include "platform/AppOptions.h"

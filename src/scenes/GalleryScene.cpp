@@ -3,11 +3,11 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "board/FoodModelFactory.h"
+#include "presentation/food/FoodModelFactory.h"
 #include "core/Log.h"
 #include "platform/App.h"
 #include "render/Camera.h"
-#include "render/FoodModel.h"
+#include "presentation/food/FoodModel.h"
 #include "scene/Node.h"
 #include "scene/Resources.h"
 #include "scene/Scene.h"

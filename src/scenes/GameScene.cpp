@@ -1,6 +1,6 @@
 #include "scenes/GameScene.h"
 
-#include "board/FoodModelFactory.h"
+#include "presentation/food/FoodModelFactory.h"
 #include "core/Log.h"
 #include "model/ApplicationModel.h"
 #include "presentation/CameraAutoFix.h"

@@ -21,7 +21,7 @@
 #include <stb/stb_easy_font.h>
 
 #include "core/Math.h"
-#include "render/ModelBuilder.h"
+#include "presentation/food/ModelBuilder.h"
 
 using namespace ff;
 using nlohmann::json;

@@ -5,7 +5,7 @@
 #include "platform/App.h"
 #include "platform/HeadlessPlatform.h"
 #include "render/Camera.h"
-#include "render/FoodModel.h"
+#include "presentation/food/FoodModel.h"
 #include "scene/Node.h"
 #include "scene/Resources.h"
 #include "scene/SceneManager.h"

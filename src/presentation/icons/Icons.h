@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/IconPen.h"
 #include "ui/UiRect.h"
 
 namespace ff {
@@ -15,10 +16,13 @@ enum class IconKind {
 
 class Icons {
  public:
+  static constexpr int kCount = static_cast<int>(IconKind::Star) + 1;
+
+  // What an Image shows for `kind`: image->SetIcon(Icons::Drawer(IconKind::Coin)).
+  static IconDrawer Drawer(IconKind kind);
   // Draws `kind` filling the square `r` (local units of the painter).
   static void Draw(UiPainter& p, IconKind kind, const UiRect& r);
   static const char* Name(IconKind kind);
-  static constexpr int kCount = static_cast<int>(IconKind::Star) + 1;
 };
 
 }  // namespace ff

@@ -10,10 +10,10 @@
 #include <sstream>
 #include <tuple>
 
-#include "render/FoodModel.h"
-#include "render/FoodModelSet.h"
+#include "presentation/food/FoodModel.h"
+#include "presentation/food/FoodModelSet.h"
 #include "render/MeshRenderer.h"
-#include "render/ModelBuilder.h"
+#include "presentation/food/ModelBuilder.h"
 #include "scene/Node.h"
 
 namespace ff {

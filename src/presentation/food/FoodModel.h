@@ -2,7 +2,7 @@
 #include <array>
 #include <memory>
 
-#include "render/FoodModelSet.h"
+#include "presentation/food/FoodModelSet.h"
 #include "scene/Component.h"
 
 namespace ff {

@@ -5,7 +5,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "render/Mesh.h"
-#include "render/ModelBuilder.h"
+#include "presentation/food/ModelBuilder.h"
 
 namespace ff {
 

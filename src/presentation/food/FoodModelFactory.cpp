@@ -1,10 +1,10 @@
-#include "board/FoodModelFactory.h"
+#include "presentation/food/FoodModelFactory.h"
 
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
 #include "physics/BoxCollider.h"
-#include "render/FoodModel.h"
+#include "presentation/food/FoodModel.h"
 #include "scene/Node.h"
 #include "scene/Resources.h"
 

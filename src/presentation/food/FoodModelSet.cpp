@@ -1,4 +1,4 @@
-#include "render/FoodModelSet.h"
+#include "presentation/food/FoodModelSet.h"
 
 #include <map>
 #include <mutex>

@@ -1,8 +1,9 @@
-#include "ui/Icons.h"
+#include "presentation/icons/Icons.h"
 
 #include <cmath>
 #include <vector>
 
+#include "ui/IconPen.h"
 #include "ui/UiPainter.h"
 
 namespace ff {
@@ -10,46 +11,13 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-// Icon drawing in a unit square: (0,0) bottom-left, (1,1) top-right.
-struct Pen {
-  UiPainter& p;
-  UiRect r;
-  Vec2 P(float x, float y) const { return {r.x + x * r.width, r.y + y * r.height}; }
-  float L(float v) const { return v * r.width; }
-  UiRect R(float x, float y, float w, float h) const { return {r.x + x * r.width, r.y + y * r.height, w * r.width, h * r.height}; }
-  void Rect(float x, float y, float w, float h, float rad, const UiFill& f) { p.FillRoundedRect(R(x, y, w, h), L(rad), f); }
-  void Circle(float x, float y, float rad, const UiFill& f) { p.FillCircle(P(x, y), L(rad), f); }
-  void Ellipse(float x, float y, float rx, float ry, const UiFill& f) { p.FillEllipse(P(x, y), {L(rx), L(ry)}, f); }
-  void Ring(float x, float y, float rad, float w, const UiFill& f) { p.StrokeCircle(P(x, y), L(rad), L(w), f); }
-  void Line(float x0, float y0, float x1, float y1, float w, const UiFill& f) { p.Line(P(x0, y0), P(x1, y1), L(w), f); }
-  void Poly(std::initializer_list<Vec2> pts, const UiFill& f) {
-    std::vector<Vec2> v;
-    for (Vec2 q : pts) v.push_back(P(q.x, q.y));
-    p.FillConvex(v, f);
-  }
-  void Arc(float x, float y, float rad, float a0, float a1, float w, const UiFill& f) {
-    p.Stroke(p.ArcPath(P(x, y), L(rad), a0, a1), false, L(w), f, true);
-  }
-  // An arrow head at the end of an arc, pointing along the direction of travel.
-  void ArcHead(float x, float y, float rad, float angleDeg, bool ccw, float size, const UiFill& f) {
-    const float a = angleDeg * kDeg2Rad;
-    const Vec2 c(x, y), at = c + Vec2(std::cos(a), std::sin(a)) * rad;
-    Vec2 dir = Vec2(-std::sin(a), std::cos(a)) * (ccw ? 1.0f : -1.0f);
-    const Vec2 side(std::cos(a), std::sin(a));
-    Poly({at + dir * size, at - dir * size * 0.2f + side * size * 0.75f, at - dir * size * 0.2f - side * size * 0.75f}, f);
-  }
-  UiFill V(Color top, Color bottom, float x, float y, float w, float h) const {
-    return UiFill::Vertical(top, bottom, R(x, y, w, h));
-  }
-};
-
 const Color kWhite(1, 1, 1, 1);
 const Color kGoldLight = Color::Hex(0xFFE066);
 const Color kGold = Color::Hex(0xF5B82E);
 const Color kGoldDark = Color::Hex(0xC7851A);
 const Color kBrownLine = Color::Hex(0x5A3520);
 
-void Coin(Pen& d) {
+void Coin(IconPen& d) {
   d.Circle(0.5f, 0.46f, 0.46f, kGoldDark);
   d.Circle(0.5f, 0.5f, 0.46f, d.V(kGoldLight, kGold, 0, 0.04f, 1, 0.92f));
   d.Ring(0.5f, 0.5f, 0.33f, 0.05f, Color::Hex(0xE09A20));
@@ -67,7 +35,7 @@ void Coin(Pen& d) {
   d.Ellipse(0.33f, 0.72f, 0.09f, 0.05f, Color(1, 1, 1, 0.55f));
 }
 
-void Key(Pen& d) {
+void Key(IconPen& d) {
   const UiFill g = d.V(kGoldLight, kGold, 0, 0.1f, 1, 0.8f);
   d.Line(0.38f, 0.5f, 0.9f, 0.5f, 0.11f, kGoldDark);
   d.Ring(0.26f, 0.5f, 0.15f, 0.1f, kGoldDark);
@@ -77,7 +45,7 @@ void Key(Pen& d) {
   d.Ring(0.26f, 0.52f, 0.15f, 0.08f, g);
 }
 
-void Hand(Pen& d) {
+void Hand(IconPen& d) {
   const Color skin = Color::Hex(0xFFDDBA), line = kBrownLine;
   const float o = 0.035f;  // outline width
   auto outlined = [&](float x, float y, float w, float h, float r) {
@@ -100,7 +68,7 @@ void Hand(Pen& d) {
   d.Ellipse(0.38f, 0.86f, 0.035f, 0.05f, Color(1, 1, 1, 0.65f));  // nail shine
 }
 
-void Chest(Pen& d) {
+void Chest(IconPen& d) {
   const Color wood = Color::Hex(0xB5652E), woodDark = Color::Hex(0x7A3E1B);
   d.Rect(0.06f, 0.06f, 0.88f, 0.5f, 0.06f, woodDark);
   d.Rect(0.09f, 0.09f, 0.82f, 0.44f, 0.05f, d.V(wood, Color::Hex(0x96501F), 0, 0.09f, 1, 0.44f));
@@ -114,7 +82,7 @@ void Chest(Pen& d) {
   d.Poly({{0.485f, 0.42f}, {0.515f, 0.42f}, {0.505f, 0.5f}, {0.495f, 0.5f}}, woodDark);
 }
 
-void Gift(Pen& d) {
+void Gift(IconPen& d) {
   const Color red = Color::Hex(0xE8503A), redDark = Color::Hex(0xB53424);
   const Color ribbon = Color::Hex(0xFFD54A);
   d.Rect(0.12f, 0.06f, 0.76f, 0.5f, 0.05f, d.V(red, redDark, 0, 0.06f, 1, 0.5f));
@@ -137,7 +105,7 @@ void Gift(Pen& d) {
   d.Circle(0.5f, 0.72f, 0.07f, Color::Hex(0xF0B020));
 }
 
-void Lock(Pen& d) {
+void Lock(IconPen& d) {
   const Color body = Color::Hex(0xF5B82E), dark = Color::Hex(0xB8801C), metal = Color::Hex(0x9AA3AD);
   d.Arc(0.5f, 0.52f, 0.22f, 0, 180, 0.1f, metal);
   d.Line(0.28f, 0.52f, 0.28f, 0.42f, 0.1f, metal);
@@ -148,23 +116,23 @@ void Lock(Pen& d) {
   d.Poly({{0.46f, 0.14f}, {0.54f, 0.14f}, {0.52f, 0.3f}, {0.48f, 0.3f}}, Color::Hex(0x6B4512));
 }
 
-void Undo(Pen& d) {
+void Undo(IconPen& d) {
   d.Arc(0.5f, 0.46f, 0.3f, -60, 150, 0.12f, kWhite);
   d.ArcHead(0.5f, 0.46f, 0.3f, 165, true, 0.17f, kWhite);
 }
 
-void Reset(Pen& d) {
+void Reset(IconPen& d) {
   d.Arc(0.5f, 0.5f, 0.3f, 110, 380, 0.12f, kWhite);
   d.ArcHead(0.5f, 0.5f, 0.3f, 95, true, 0.17f, kWhite);
 }
 
-void Skip(Pen& d) {
+void Skip(IconPen& d) {
   d.Poly({{0.12f, 0.22f}, {0.46f, 0.5f}, {0.12f, 0.78f}}, kWhite);
   d.Poly({{0.44f, 0.22f}, {0.78f, 0.5f}, {0.44f, 0.78f}}, kWhite);
   d.Rect(0.78f, 0.22f, 0.1f, 0.56f, 0.03f, kWhite);
 }
 
-void Food(Pen& d) {
+void Food(IconPen& d) {
   const Color bun = Color::Hex(0xF0A64A), bunDark = Color::Hex(0xC97A2C);
   // Bottom bun, patty, cheese, lettuce, top bun (a dome).
   d.Rect(0.12f, 0.1f, 0.76f, 0.16f, 0.07f, d.V(bun, bunDark, 0, 0.1f, 1, 0.16f));
@@ -183,7 +151,7 @@ void Food(Pen& d) {
     d.Ellipse(s.x, s.y, 0.03f, 0.018f, Color::Hex(0xFFF3D6));
 }
 
-void Gear(Pen& d) {
+void Gear(IconPen& d) {
   for (int i = 0; i < 8; ++i) {
     const float a = i * kPi / 4;
     const Vec2 c(0.5f, 0.5f), u(std::cos(a), std::sin(a)), v(-u.y, u.x);
@@ -193,24 +161,24 @@ void Gear(Pen& d) {
   d.Ring(0.5f, 0.5f, 0.23f, 0.18f, kWhite);
 }
 
-void SpeakerBody(Pen& d) {
+void SpeakerBody(IconPen& d) {
   d.Rect(0.1f, 0.36f, 0.18f, 0.28f, 0.04f, kWhite);
   d.Poly({{0.24f, 0.36f}, {0.5f, 0.14f}, {0.5f, 0.86f}, {0.24f, 0.64f}}, kWhite);
 }
 
-void SpeakerOn(Pen& d) {
+void SpeakerOn(IconPen& d) {
   SpeakerBody(d);
   d.Arc(0.52f, 0.5f, 0.16f, -50, 50, 0.07f, kWhite);
   d.Arc(0.52f, 0.5f, 0.32f, -50, 50, 0.07f, kWhite);
 }
 
-void SpeakerOff(Pen& d) {
+void SpeakerOff(IconPen& d) {
   SpeakerBody(d);
   d.Line(0.62f, 0.36f, 0.88f, 0.64f, 0.08f, kWhite);
   d.Line(0.62f, 0.64f, 0.88f, 0.36f, 0.08f, kWhite);
 }
 
-void Vibration(Pen& d) {
+void Vibration(IconPen& d) {
   d.p.StrokeRoundedRect(d.R(0.32f, 0.12f, 0.36f, 0.76f), d.L(0.07f), d.L(0.07f), kWhite);
   d.Rect(0.44f, 0.18f, 0.12f, 0.04f, 0.02f, kWhite);
   for (float s : {-1.0f, 1.0f}) {
@@ -220,19 +188,19 @@ void Vibration(Pen& d) {
   }
 }
 
-void Video(Pen& d) {
+void Video(IconPen& d) {
   d.Rect(0.06f, 0.24f, 0.6f, 0.52f, 0.1f, kWhite);
   d.Poly({{0.66f, 0.44f}, {0.94f, 0.26f}, {0.94f, 0.74f}, {0.66f, 0.56f}}, kWhite);
 }
 
-void Close(Pen& d) {
+void Close(IconPen& d) {
   d.Line(0.22f, 0.22f, 0.78f, 0.78f, 0.14f, kWhite);
   d.Line(0.22f, 0.78f, 0.78f, 0.22f, 0.14f, kWhite);
 }
 
-void Check(Pen& d) { d.p.Stroke({d.P(0.18f, 0.5f), d.P(0.42f, 0.26f), d.P(0.84f, 0.74f)}, false, d.L(0.14f), kWhite, true); }
+void Check(IconPen& d) { d.p.Stroke({d.P(0.18f, 0.5f), d.P(0.42f, 0.26f), d.P(0.84f, 0.74f)}, false, d.L(0.14f), kWhite, true); }
 
-void Star(Pen& d) {
+void Star(IconPen& d) {
   std::vector<Vec2> pts;
   for (int i = 0; i < 10; ++i) {
     const float a = (90 + 36 * i) * kDeg2Rad, rr = i % 2 ? 0.2f : 0.46f;
@@ -244,31 +212,25 @@ void Star(Pen& d) {
   for (int i = 0; i < 10; i += 2) d.p.FillConvex({pts[(i + 9) % 10], pts[i], pts[i + 1]}, kWhite);
 }
 
+// Adapts a drawing in the pen's unit square to the engine's icon drawer.
+template <void (*F)(IconPen&)>
+void Drawn(UiPainter& p, const UiRect& r) {
+  IconPen d{p, r};
+  F(d);
+}
+
+// In the order of IconKind.
+constexpr IconDrawer kDrawers[Icons::kCount] = {
+    Drawn<Coin>, Drawn<Key>,   Drawn<Hand>,      Drawn<Chest>,      Drawn<Gift>,      Drawn<Lock>,
+    Drawn<Undo>, Drawn<Reset>, Drawn<Skip>,      Drawn<Food>,       Drawn<Gear>,      Drawn<SpeakerOn>,
+    Drawn<SpeakerOff>, Drawn<Vibration>, Drawn<Video>, Drawn<Close>, Drawn<Check>, Drawn<Star>,
+};
+
 }  // namespace
 
-void Icons::Draw(UiPainter& p, IconKind kind, const UiRect& r) {
-  Pen d{p, r};
-  switch (kind) {
-    case IconKind::Coin: Coin(d); break;
-    case IconKind::Key: Key(d); break;
-    case IconKind::PointingHand: Hand(d); break;
-    case IconKind::Chest: Chest(d); break;
-    case IconKind::GiftBox: Gift(d); break;
-    case IconKind::Lock: Lock(d); break;
-    case IconKind::Undo: Undo(d); break;
-    case IconKind::Reset: Reset(d); break;
-    case IconKind::Skip: Skip(d); break;
-    case IconKind::Food: Food(d); break;
-    case IconKind::Gear: Gear(d); break;
-    case IconKind::SpeakerOn: SpeakerOn(d); break;
-    case IconKind::SpeakerOff: SpeakerOff(d); break;
-    case IconKind::Vibration: Vibration(d); break;
-    case IconKind::Video: Video(d); break;
-    case IconKind::Close: Close(d); break;
-    case IconKind::Check: Check(d); break;
-    case IconKind::Star: Star(d); break;
-  }
-}
+IconDrawer Icons::Drawer(IconKind kind) { return kDrawers[static_cast<int>(kind)]; }
+
+void Icons::Draw(UiPainter& p, IconKind kind, const UiRect& r) { Drawer(kind)(p, r); }
 
 const char* Icons::Name(IconKind kind) {
   static const char* names[kCount] = {"coin", "key", "hand", "chest", "gift", "lock", "undo", "reset", "skip",

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "board/FoodModelFactory.h"
+#include "presentation/food/FoodModelFactory.h"
 #include "core/Log.h"
 #include "physics/BoxCollider.h"
-#include "render/FoodModel.h"
+#include "presentation/food/FoodModel.h"
 #include "render/MeshRenderer.h"
 #include "scene/Node.h"
 #include "scene/Resources.h"

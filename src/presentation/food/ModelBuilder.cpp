@@ -1,4 +1,4 @@
-#include "render/ModelBuilder.h"
+#include "presentation/food/ModelBuilder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@ class Node;
 }
 
 // Lets templates name the component types of the food pieces and their props:
-// "FoodModel" (the procedural model with its three display variants, engine/render) and
+// "FoodModel" (the procedural model with its three display variants, FoodModel.h) and
 // "BoxCollider" (the picking box: "size", "center", "layer").
 class FoodModelFactory {
  public:

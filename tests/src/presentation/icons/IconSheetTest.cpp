@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "UiFixture.h"
+#include "engine/ui/UiFixture.h"
 #include "ui/Button.h"
-#include "ui/Icons.h"
+#include "presentation/icons/Icons.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
 #include "ui/UiDrawList.h"
@@ -102,7 +102,7 @@ struct SheetFixture : UiFixture {
   Image* Icon(Node* parent, IconKind k, Vec2 anchor, float size, Vec2 pos = {0, 0}, Color tint = UiTheme::kWhite) {
     Node* n = Element<Image>(Icons::Name(k), anchor, {size, size}, pos, parent);
     auto* img = n->GetComponent<Image>();
-    img->SetIcon(k);
+    img->SetIcon(Icons::Drawer(k));
     img->SetColor(tint);
     return img;
   }

@@ -1,4 +1,4 @@
-#include "render/FoodModel.h"
+#include "presentation/food/FoodModel.h"
 
 #include "render/Material.h"
 #include "render/MeshRenderer.h"
