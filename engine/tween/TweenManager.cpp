@@ -65,12 +65,32 @@ void Put(float* p, Vec3 v) {
   p[1] = v.y;
   p[2] = v.z;
 }
-Quat Q(const float* p) { return Quat(p[3], p[0], p[1], p[2]); }
-void Put(float* p, Quat q) {
-  p[0] = q.x;
-  p[1] = q.y;
-  p[2] = q.z;
-  p[3] = q.w;
+
+// Each angle's difference reduced to [-180, 180]. Whole turns go; half a turn keeps the
+// sign it was given, so y 0 -> 180 turns one way and 0 -> -180 the other: a caller
+// picks the way round of a half turn by the sign of its target.
+Vec3 ShortestTurn(Vec3 from, Vec3 to) {
+  Vec3 d;
+  for (int k = 0; k < 3; ++k) {
+    float a = std::fmod(to[k] - from[k], 360.0f);
+    if (a > 180) a -= 360;
+    if (a < -180) a += 360;
+    d[k] = a;
+  }
+  return d;
+}
+
+// Every rotation has two Euler spellings under z-x-y, (x, y, z) and (180 - x, y + 180,
+// z + 180); read back, x is kept within +-90. Starting from the spelling nearer the
+// target keeps a target that is the current rotation spelled the other way, such as
+// (180, 0, 0) against the read-back (0, 180, 180), from swinging round.
+Vec3 NearerSpelling(Vec3 current, Vec3 target) {
+  const Vec3 other{180 - current.x, current.y + 180, current.z + 180};
+  auto cost = [&](Vec3 e) {
+    const Vec3 d = glm::abs(ShortestTurn(e, target));
+    return d.x + d.y + d.z;
+  };
+  return cost(other) < cost(current) ? other : current;
 }
 
 Vec3 Bezier(const Vec3* p, float u) {
@@ -463,13 +483,14 @@ void TweenManager::Capture(uint32_t i) {
     case kPunchRotation: Put(cur, node->LocalEulerAngles()); break;
     case kRotation:
     case kLocalRotation: {
-      const Quat q = h.kind == kRotation ? node->Rotation() : node->LocalRotation();
+      const Vec3 current = h.kind == kRotation ? node->EulerAngles() : node->LocalEulerAngles();
       Vec3 given = V3(h.to);
-      if (h.flags & kRelative) given += QuatToEuler(q);
-      Quat a = q, b = EulerToQuat(given);
-      if (h.flags & kFrom) std::swap(a, b);
-      Put(h.from, a);
-      Put(h.to, b);
+      if (h.flags & kRelative) given += current;
+      // From(): the given angles are the start as spelled; the current rotation is the end.
+      const Vec3 start = (h.flags & kFrom) ? given : NearerSpelling(current, given);
+      const Vec3 end = (h.flags & kFrom) ? NearerSpelling(current, given) : given;
+      Put(h.from, start);
+      Put(h.to, start + ShortestTurn(start, end));
       return;
     }
     default: break;
@@ -552,23 +573,11 @@ void TweenManager::Render(uint32_t i, int loop, float ratio) {
       break;
     }
     case kScale: node->SetLocalScale(from + (to - from) * k); break;
-    case kRotationEuler: node->SetEulerAngles(from + (to - from) * k); break;
-    case kLocalRotationEuler: node->SetLocalEulerAngles(from + (to - from) * k); break;
+    // Both rotation modes play Euler angles; they differ only in the path Capture chose.
     case kRotation:
-    case kLocalRotation: {
-      const Quat a = Q(h.from), b = Q(h.to);
-      Quat q = glm::slerp(a, b, e);
-      if (h.loopType == LoopType::Incremental && loop > 0) {
-        const Quat delta = glm::normalize(b * glm::inverse(a));
-        q = glm::angleAxis(glm::angle(delta) * static_cast<float>(loop), glm::axis(delta)) * q;
-      }
-      q = glm::normalize(q);
-      if (h.kind == kRotation)
-        node->SetRotation(q);
-      else
-        node->SetLocalRotation(q);
-      break;
-    }
+    case kRotationEuler: node->SetEulerAngles(from + (to - from) * k); break;
+    case kLocalRotation:
+    case kLocalRotationEuler: node->SetLocalEulerAngles(from + (to - from) * k); break;
     case kPunchScale:
     case kPunchPosition:
     case kPunchRotation: {

@@ -58,7 +58,7 @@ class TweenManager {
   Tween LocalMoveX(Node* node, float to, float duration);
   Tween LocalMoveY(Node* node, float to, float duration);
   Tween LocalMoveZ(Node* node, float to, float duration);
-  // Euler degrees (applied z, x, y).
+  // Euler degrees (applied z, x, y); see RotateMode for the way round.
   Tween Rotate(Node* node, Vec3 toEuler, float duration, RotateMode mode = RotateMode::Fast);
   Tween LocalRotate(Node* node, Vec3 toEuler, float duration, RotateMode mode = RotateMode::Fast);
   Tween Scale(Node* node, Vec3 to, float duration);  // local scale

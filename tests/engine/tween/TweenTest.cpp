@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -200,33 +201,95 @@ TEST_F(TweenFixture, IncrementalBeyondThreeSixtySpinsWithoutEnd) {
   EXPECT_NEAR(node->LocalEulerAngles().y, 180, 1e-2f);
 }
 
-TEST_F(TweenFixture, FastRotationTakesTheShortestWay) {
+bool SameRotation(Quat a, Quat b) { return std::fabs(glm::dot(a, b)) > 0.99999f; }
+
+TEST_F(TweenFixture, FastRotationTakesTheShortestWayAndHalfTurnsGoTheWayTheirSignSays) {
   struct Case {
     Vec3 from, to, halfway;
   };
   const Case cases[] = {
-      {{0, 0, 0}, {0, 270, 0}, {0, 315, 0}},    // -90, not +270
-      {{0, 350, 0}, {0, 10, 0}, {0, 0, 0}},     // through 0, not 180
+      {{0, 0, 0}, {0, 270, 0}, {0, 315, 0}},  // -90, not +270
+      {{0, 350, 0}, {0, 10, 0}, {0, 0, 0}},   // through 0, not 180
       {{0, 0, 20}, {0, 0, 340}, {0, 0, 0}},
       {{10, 0, 0}, {50, 0, 0}, {30, 0, 0}},
+      {{0, 0, 0}, {0, 180, 0}, {0, 90, 0}},
+      {{0, 0, 0}, {0, -180, 0}, {0, -90, 0}},
+      {{0, 0, 0}, {180, 0, 0}, {90, 0, 0}},
+      {{0, 0, 0}, {-180, 0, 0}, {-90, 0, 0}},
+      {{0, 0, 0}, {0, 0, 180}, {0, 0, 90}},
+      {{0, 90, 0}, {0, 270, 0}, {0, 180, 0}},
+      {{0, 90, 0}, {0, -90, 0}, {0, 0, 0}},
+      {{0, 0, 0}, {0, 540, 0}, {0, 90, 0}},  // whole turns go, the half turn keeps its sign
+      // Already there, spelled the other way: x 180 reads back (0, 180, 180).
+      {{180, 0, 0}, {180, 0, 0}, {180, 0, 0}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "to " << c.to.x << " " << c.to.y << " " << c.to.z);
     node->SetLocalEulerAngles(c.from);
     tweens.LocalRotate(node, c.to, 0.2f).SetEase(Ease::Linear);
     Step(3);
-    const Quat expected = EulerToQuat(c.halfway);
-    EXPECT_GT(std::fabs(glm::dot(node->LocalRotation(), expected)), 0.99999f)
-        << QuatToEuler(node->LocalRotation()).y;
+    EXPECT_TRUE(SameRotation(node->LocalRotation(), EulerToQuat(c.halfway))) << QuatToEuler(node->LocalRotation()).y;
     Step(3);
-    EXPECT_GT(std::fabs(glm::dot(node->LocalRotation(), EulerToQuat(c.to))), 0.99999f);
+    EXPECT_TRUE(SameRotation(node->LocalRotation(), EulerToQuat(c.to)));
   }
 }
 
-TEST_F(TweenFixture, WorldRotationIgnoresTheParentsTurn) {
-  root->SetLocalEulerAngles({0, 90, 0});
-  tweens.Rotate(node, {30, 0, 0}, 0.5f);
-  Step(15);
-  EXPECT_GT(std::fabs(glm::dot(node->Rotation(), EulerToQuat({30, 0, 0}))), 0.99999f);
+// A board stack grows towards -z; flipped over towards a neighbour, its top leans that
+// way half-way through the turn.
+struct HalfTurn {
+  const char* name;
+  Vec3 flip;         // Euler target of the flip
+  Vec3 topHalfway;   // where local -z points half-way
+  Vec3 back;         // take-back: the first step turns by half of this...
+  bool backAddsRead; // ...plus the angles read back after the flip
+};
+const HalfTurn kHalfTurns[] = {
+    {"left", {0, 180, 0}, {-1, 0, 0}, {0, -180, 0}, true},
+    {"right", {0, -180, 0}, {1, 0, 0}, {0, 180, 0}, true},
+    {"up", {180, 0, 0}, {0, 1, 0}, {180, 0, 0}, false},
+    {"down", {-180, 0, 0}, {0, -1, 0}, {-180, 0, 0}, false},
+};
+
+TEST_F(TweenFixture, HalfTurnFlipsLeanTowardsTheirSideAndTakeBacksRetraceThem) {
+  for (const HalfTurn& c : kHalfTurns) {
+    SCOPED_TRACE(c.name);
+    node->SetLocalEulerAngles({0, 0, 0});
+    tweens.LocalRotate(node, c.flip, 0.2f).SetEase(Ease::Linear);
+    std::vector<Quat> flipPoses{node->LocalRotation()};
+    for (int f = 1; f <= 6; ++f) {
+      Step(1);
+      flipPoses.push_back(node->LocalRotation());
+      if (f == 3) {
+        ExpectVec(node->LocalRotation() * Vec3(0, 0, -1), c.topHalfway);
+        // The engine's own Euler angles for a quarter of the same turn.
+        EXPECT_TRUE(SameRotation(node->LocalRotation(), EulerToQuat(c.flip * 0.5f)));
+      }
+    }
+    // Back in two steps, from the angles as read back: the first turns by half of
+    // `back` (plus the read-back angles for turns about y), the second to rest.
+    const Vec3 read = node->LocalEulerAngles();
+    const Vec3 v = c.back + (c.backAddsRead ? read : Vec3(0));
+    tweens.LocalRotate(node, read + v * 0.5f, 0.1f).SetEase(Ease::Linear);
+    tweens.LocalRotate(node, {0, 0, 0}, 0.1f).SetEase(Ease::Linear).SetDelay(0.1f);
+    for (int f = 1; f <= 6; ++f) {
+      Step(1);
+      const Quat q = node->LocalRotation();
+      EXPECT_TRUE(std::any_of(flipPoses.begin(), flipPoses.end(), [&](Quat p) { return SameRotation(p, q); }))
+          << "take-back frame " << f << " leaves the flip's arc at " << QuatToEuler(q).x << " " << QuatToEuler(q).y
+          << " " << QuatToEuler(q).z;
+    }
+    EXPECT_TRUE(SameRotation(node->LocalRotation(), Quat(1, 0, 0, 0)));
+  }
+}
+
+TEST_F(TweenFixture, WorldRotationTurnsInTheWorldFrame) {
+  root->SetLocalEulerAngles({30, 0, 0});
+  node->SetLocalEulerAngles({0, 0, 0});
+  tweens.Rotate(node, {0, 180, 0}, 0.2f).SetEase(Ease::Linear);
+  Step(3);
+  EXPECT_TRUE(SameRotation(node->Rotation(), EulerToQuat({15, 90, 0})));
+  Step(3);
+  EXPECT_TRUE(SameRotation(node->Rotation(), EulerToQuat({0, 180, 0})));
 }
 
 TEST_F(TweenFixture, PunchOscillatesAroundTheStartAndReturnsToIt) {
