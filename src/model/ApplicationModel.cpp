@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "model/GameEventManager.h"
+#include "model/JsonError.h"
 #include "model/LevelCatalog.h"
 #include "model/LevelDataModel.h"
 #include "model/UserDataModel.h"
@@ -33,8 +34,8 @@ bool ApplicationModel::ParseFoodCatalog(const std::string& text, std::vector<std
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    error = text.empty() ? "empty file" : "not JSON (" + std::string(e.what()) + ")";
+  } catch (const nlohmann::json::exception& e) {
+    error = text.empty() ? "empty file" : "not JSON (" + JsonErrorText(e) + ")";
     return false;
   }
   if (!j.is_array()) {

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "model/JsonError.h"
+
 namespace {
 
 using nlohmann::json;
@@ -54,12 +56,8 @@ LevelCatalog::Result LevelCatalog::Parse(std::string_view text) {
   json root;
   try {
     root = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    // Drop the reader's "[json.exception.parse_error.101] " tag, keep its position.
-    std::string what = e.what();
-    const auto tag = what.find("] ");
-    if (tag != std::string::npos) what = what.substr(tag + 2);
-    result.error = "not valid JSON: " + what;
+  } catch (const json::exception& e) {
+    result.error = "not valid JSON: " + JsonErrorText(e);
     return result;
   }
   if (!root.is_array()) {

@@ -67,6 +67,8 @@ TEST(Startup, ABrokenCatalogueStopsWithOneLineNamingTheFileAndAFailingStatus) {
       {R"([{"lvId":"x","arrange2DList":[[-1,1,0,-1]]}])", kFoods, "GameData/Level.json", ""},
       {R"([{"lvId":0,"arrange2DList":[[-1,1,0]]}])", kFoods, "GameData/Level.json", ""},
       {nullptr, kFoods, "GameData/Level.json", "missing"},
+      {R"([{"lvId":0,"arrange2DList":[[-1,1,0,1e400]]}])", kFoods, "GameData/Level.json", "number overflow"},
+      {kLevels, R"(["Bread",-1e400])", "GameData/Food.json", "number overflow"},
       {kLevels, "[]", "GameData/Food.json", "empty"},
       {kLevels, "{", "GameData/Food.json", "not JSON"},
       {kLevels, R"(["Bread",3])", "GameData/Food.json", "entry 1"},

@@ -68,6 +68,21 @@ TEST_F(LevelsTool, CheckFailsOnABadRecordOrAnUnsolvableLevel) {
   EXPECT_NE(unsolvable.output.find("level 7: 1x3, 3 pieces, UNSOLVABLE"), std::string::npos) << unsolvable.output;
 }
 
+// A number too large for a double is a bad input like any other, in every subcommand.
+TEST_F(LevelsTool, ANumberBeyondADoubleIsOneLineAndExitOneInEverySubcommand) {
+  const std::string catalogue = Write("huge.json", R"([{"lvId":0,"arrange2DList":[[0,0,1e400,-1]]}])");
+  const std::string table = Write("huge.txt", "1,0,0,1e400,-1\n,-1,-1,-1,-1\n,-1,-1,-1,-1\n,-1,-1,-1,-1\n,-1,-1,-1,-1\n,-1,-1,-1,-1\n");
+  for (const std::string& args :
+       {"check " + catalogue, "solve " + catalogue + " 1", "convert " + table + " " + (dir_ / "out.json").string()}) {
+    SCOPED_TRACE(args);
+    const ToolRun r = Tool(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+    EXPECT_NE(r.output.find("number overflow parsing '1e400'"), std::string::npos) << r.output;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "out.json"));
+}
+
 TEST_F(LevelsTool, ConvertRewritesTheCatalogueAndSolvePrintsTheMoves) {
   const std::string table = Write("t.txt",
                                   "1,-1,1,0,-1\n,-1,-1,0,-1\n,-1,-1,-1,-1\n,-1,-1,-1,-1\n,-1,-1,-1,-1\n,-1,-1,-1,-1\n");
