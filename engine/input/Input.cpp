@@ -20,6 +20,18 @@ void Input::BeginFrame() {
       case PointerEventType::Move: break;
     }
   }
+
+  keyDown_.reset();
+  for (const KeyEvent& e : queuedKeys_) {
+    if (e.key == KeyCode::Unknown) {
+      if (!e.down) keyHeld_.reset();
+      continue;
+    }
+    const size_t i = Index(e.key);
+    if (e.down && !keyHeld_[i]) keyDown_[i] = true;
+    keyHeld_[i] = e.down;
+  }
+  queuedKeys_.clear();
 }
 
 }  // namespace ff

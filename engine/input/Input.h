@@ -1,4 +1,5 @@
 #pragma once
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -15,7 +16,24 @@ struct PointerEvent {
   Vec2 position;
 };
 
-// The primary pointer as the game reads it each frame.
+// The keys the game reads on desktop (letters, digits, and a few named keys). A platform
+// maps its own key codes onto these and drops the rest.
+enum class KeyCode : uint8_t {
+  Unknown,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+  Escape, Enter, Space, Backspace, Tab, Left, Right, Up, Down,
+  LeftCtrl, RightCtrl, LeftShift, RightShift, LeftAlt, RightAlt,
+  Count
+};
+
+// One key going down or up. Auto-repeat is not an event: a platform drops its repeats.
+struct KeyEvent {
+  KeyCode key;
+  bool down;
+};
+
+// The primary pointer and the keyboard as the game reads them each frame.
 class Input {
  public:
   bool PointerDownThisFrame() const { return downThisFrame_; }
@@ -25,13 +43,27 @@ class Input {
   // Events of this frame in arrival order (for the UI event system).
   const std::vector<PointerEvent>& FrameEvents() const { return frameEvents_; }
 
+  // A key pressed in this frame (also when it was released again in the same frame).
+  bool KeyDownThisFrame(KeyCode k) const { return keyDown_[Index(k)]; }
+  bool KeyHeld(KeyCode k) const { return keyHeld_[Index(k)]; }
+  bool CtrlHeld() const { return KeyHeld(KeyCode::LeftCtrl) || KeyHeld(KeyCode::RightCtrl); }
+
   // Platforms queue raw events as they arrive; BeginFrame folds them into this frame.
   void Queue(const PointerEvent& e) { queued_.push_back(e); }
+  void Queue(const KeyEvent& e) { queuedKeys_.push_back(e); }
+  // Releases every held key (the window lost focus and will not report the releases).
+  void ReleaseAllKeys() { queuedKeys_.push_back({KeyCode::Unknown, false}); }
   void BeginFrame();
 
  private:
+  static constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
+  static size_t Index(KeyCode k) { return static_cast<size_t>(k) < kKeys ? static_cast<size_t>(k) : 0; }
+
   std::vector<PointerEvent> queued_;
   std::vector<PointerEvent> frameEvents_;
+  std::vector<KeyEvent> queuedKeys_;
+  std::bitset<kKeys> keyDown_;
+  std::bitset<kKeys> keyHeld_;
   bool downThisFrame_ = false;
   bool upThisFrame_ = false;
   bool held_ = false;

@@ -9,7 +9,7 @@
 namespace ff {
 
 // No window: a null renderer, a virtual clock that advances 1/30 s per frame, and a
-// scripted pointer. Scripted events are delivered at the next frame's input poll.
+// scripted pointer and keys. Scripted events are delivered at the next frame's input poll.
 class HeadlessPlatform : public Platform {
  public:
   HeadlessPlatform(int width = 1080, int height = 1920, float dpi = 440) : width_(width), height_(height), dpi_(dpi) {}
@@ -32,6 +32,13 @@ class HeadlessPlatform : public Platform {
   void PointerDown(Vec2 p) { script_.push_back({PointerEventType::Down, p}); }
   void PointerMove(Vec2 p) { script_.push_back({PointerEventType::Move, p}); }
   void PointerUp(Vec2 p) { script_.push_back({PointerEventType::Up, p}); }
+  // Scripted keys; KeyPress is a down and an up delivered in the same frame.
+  void KeyDown(KeyCode k) { keys_.push_back({k, true}); }
+  void KeyUp(KeyCode k) { keys_.push_back({k, false}); }
+  void KeyPress(KeyCode k) {
+    KeyDown(k);
+    KeyUp(k);
+  }
   void RequestQuit() { quit_ = true; }
 
  private:
@@ -40,6 +47,7 @@ class HeadlessPlatform : public Platform {
   double now_ = 0;
   bool quit_ = false;
   std::vector<PointerEvent> script_;
+  std::vector<KeyEvent> keys_;
   NullRenderer renderer_;
 };
 

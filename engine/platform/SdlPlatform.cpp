@@ -159,6 +159,31 @@ void SdlPlatform::RefreshSize() {
     dpi_ = 96 * scale;
 }
 
+KeyCode SdlPlatform::MapKey(int sym) {
+  if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sym - SDLK_a));
+  if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Digit0) + (sym - SDLK_0));
+  switch (sym) {
+    case SDLK_ESCAPE: return KeyCode::Escape;
+    case SDLK_AC_BACK: return KeyCode::Escape;  // a phone's back button closes like Esc
+    case SDLK_RETURN: return KeyCode::Enter;
+    case SDLK_KP_ENTER: return KeyCode::Enter;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_LEFT: return KeyCode::Left;
+    case SDLK_RIGHT: return KeyCode::Right;
+    case SDLK_UP: return KeyCode::Up;
+    case SDLK_DOWN: return KeyCode::Down;
+    case SDLK_LCTRL: return KeyCode::LeftCtrl;
+    case SDLK_RCTRL: return KeyCode::RightCtrl;
+    case SDLK_LSHIFT: return KeyCode::LeftShift;
+    case SDLK_RSHIFT: return KeyCode::RightShift;
+    case SDLK_LALT: return KeyCode::LeftAlt;
+    case SDLK_RALT: return KeyCode::RightAlt;
+    default: return KeyCode::Unknown;
+  }
+}
+
 Vec2 SdlPlatform::WindowToPixels(float x, float y) const {
   // Window coordinates run top-down in window points; the game's run bottom-up in pixels.
   const float sx = windowWidth_ > 0 ? static_cast<float>(drawableWidth_) / windowWidth_ : 1;
@@ -176,6 +201,7 @@ bool SdlPlatform::PollEvents(Input& input) {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: keepRunning = false; break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
+            input.ReleaseAllKeys();
             // A release we will never hear about must not leave the pointer held.
             if (mouseHeld_ || finger_ >= 0) input.Queue({PointerEventType::Up, lastPointer_});
             mouseHeld_ = false;
@@ -187,8 +213,16 @@ bool SdlPlatform::PollEvents(Input& input) {
         Redraw::Request();
         break;
       case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+      case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const bool down = e.type == SDL_KEYDOWN;
+        if (down && e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+        if (const KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::Unknown) {
+          input.Queue(KeyEvent{k, down});
+          Redraw::Request();
+        }
         break;
+      }
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID || finger_ >= 0) break;
         mouseHeld_ = true;

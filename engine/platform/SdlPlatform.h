@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "input/Input.h"
 #include "platform/Platform.h"
 #include "render/GlRenderer.h"
 
@@ -43,6 +44,8 @@ class SdlPlatform : public Platform {
   void Close();
   void RefreshSize();
   Vec2 WindowToPixels(float x, float y) const;
+  // SDL key code to the engine's key; Unknown for keys the game does not read.
+  static KeyCode MapKey(int sym);
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;

@@ -40,6 +40,31 @@ TEST(Pointer, DownHeldUpAreReportedInTheFramesTheyHappen) {
   EXPECT_FALSE(in.PointerHeld());
 }
 
+TEST(Keys, ScriptedKeysAreDownForOneFrameHeldUntilReleasedAndATapInOneFrameCounts) {
+  HeadlessPlatform hp;
+  Input in;
+  auto frame = [&] {
+    hp.PollEvents(in);
+    in.BeginFrame();
+  };
+  hp.KeyDown(KeyCode::R);
+  frame();
+  EXPECT_TRUE(in.KeyDownThisFrame(KeyCode::R));
+  EXPECT_FALSE(in.KeyDownThisFrame(KeyCode::Z));
+  frame();
+  EXPECT_FALSE(in.KeyDownThisFrame(KeyCode::R));
+  EXPECT_TRUE(in.KeyHeld(KeyCode::R));
+  hp.KeyDown(KeyCode::R);  // a second down without an up is not a new press
+  frame();
+  EXPECT_FALSE(in.KeyDownThisFrame(KeyCode::R));
+  hp.KeyUp(KeyCode::R);
+  hp.KeyPress(KeyCode::Escape);
+  frame();
+  EXPECT_FALSE(in.KeyHeld(KeyCode::R));
+  EXPECT_TRUE(in.KeyDownThisFrame(KeyCode::Escape));
+  EXPECT_FALSE(in.KeyHeld(KeyCode::Escape));
+}
+
 // What the board does each frame: on a pointer down, pick through the main camera.
 struct Picker : Component {
   std::string picked;

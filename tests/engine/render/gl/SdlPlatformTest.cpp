@@ -133,6 +133,39 @@ TEST_F(PlatformFixture, F11TogglesFullScreen) {
   EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+TEST_F(PlatformFixture, KeysAreDownInTheFrameTheyArePressedAndRepeatsAreDropped) {
+  auto key = [](Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat;
+    SDL_PushEvent(&e);
+  };
+  key(SDL_KEYDOWN, SDLK_LCTRL);
+  key(SDL_KEYDOWN, SDLK_z);
+  key(SDL_KEYDOWN, SDLK_F1);  // not one the game reads
+  Poll();
+  EXPECT_TRUE(input.KeyDownThisFrame(KeyCode::Z));
+  EXPECT_TRUE(input.CtrlHeld());
+  key(SDL_KEYDOWN, SDLK_z, 1);
+  Poll();
+  EXPECT_FALSE(input.KeyDownThisFrame(KeyCode::Z));
+  EXPECT_TRUE(input.KeyHeld(KeyCode::Z));
+  key(SDL_KEYUP, SDLK_z);
+  key(SDL_KEYDOWN, SDLK_ESCAPE);
+  Poll();
+  EXPECT_FALSE(input.KeyHeld(KeyCode::Z));
+  EXPECT_TRUE(input.KeyDownThisFrame(KeyCode::Escape));
+  // Keys released while the window is away are not left held.
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&e);
+  Poll();
+  EXPECT_FALSE(input.CtrlHeld());
+  EXPECT_FALSE(input.KeyHeld(KeyCode::Escape));
+}
+
 TEST_F(PlatformFixture, ResizingTheWindowResizesTheScreen) {
   SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 240, 420);
   Poll();
