@@ -126,39 +126,49 @@ class TweenManager {
   struct Chunk;
   struct Entry;
 
-  Tween CreateValue(int components, const float* end, float duration, Object* target, ValueGetter&& getter,
-                    ValueSetter&& setter);
+  // The slot pool (TweenPool.cpp; the records and accessors are in TweenSlots.h).
   uint32_t Allocate();
-  Tween NodeTween(uint8_t kind, Node* node, const float* value, int n, float duration, uint8_t axis = 0);
+  void Free(uint32_t i);
+  void Sweep();
   Hot& H(uint32_t i) const;
   Cold& C(uint32_t i) const;
   ValueSetter& S(uint32_t i) const;
   Meta& M(uint32_t i) const;
   Hot* Resolve(const TweenRef& ref) const;
+  bool TargetGone(uint32_t i) const;
   uint32_t InternId(std::string_view id);
   uint32_t FindId(std::string_view id) const;
 
-  void Advance(uint32_t i);
-  void Capture(uint32_t i);
-  void Locate(uint32_t i, float played, bool nested, int& loop, float& ratio) const;
-  void Render(uint32_t i, int loop, float ratio);
-  static void RenderValue(const Hot& h, const ValueSetter& setter, int loop, float ratio);
-  void RenderSequence(uint32_t i, int loop, float ratio);
-  void DriveForward(uint32_t seq, float t);
-  void DriveTo(uint32_t seq, float t);
-  void DriveBackward(uint32_t seq, float t);
-  void StartChild(uint32_t seq, Entry& e);
-  void Layout(uint32_t seq);
-  float TotalDuration(uint32_t i, bool nested);
-  void KillSlot(uint32_t i, bool complete);
-  void MarkDead(uint32_t i);
-  void Free(uint32_t i);
-  void Sweep();
-  bool TargetGone(uint32_t i) const;
+  // Builders (TweenBuilders.cpp).
+  Tween CreateValue(int components, const float* end, float duration, Object* target, ValueGetter&& getter,
+                    ValueSetter&& setter);
+  Tween NodeTween(uint8_t kind, Node* node, const float* value, int n, float duration, uint8_t axis = 0);
   void AddToSequence(uint32_t seq, int op, float at, const TweenRef& tween);
   void AddCallbackToSequence(uint32_t seq, float at, TweenCallback&& callback);
 
-  // What handles call (TweenRef.cpp, Sequence.cpp); each ignores an inert handle.
+  // The frame (TweenManager.cpp; Locate and RenderValue are inline in TweenSlots.h) and
+  // what a tween reads and writes (TweenProperties.cpp).
+  void Advance(uint32_t i);
+  void Locate(uint32_t i, float played, bool nested, int& loop, float& ratio) const;
+  void Capture(uint32_t i);
+  void Render(uint32_t i, int loop, float ratio);
+  static void RenderValue(const Hot& h, const ValueSetter& setter, int loop, float ratio);
+
+  // Sequences (TweenTimeline.cpp).
+  void Layout(uint32_t seq);
+  float TotalDuration(uint32_t i, bool nested);
+  void RenderSequence(uint32_t i, int loop, float ratio);
+  void StartChild(uint32_t seq, Entry& e);
+  void DriveForward(uint32_t seq, float t);
+  void DriveTo(uint32_t seq, float t);
+  void DriveBackward(uint32_t seq, float t);
+
+  // Stopping (TweenStopping.cpp).
+  void KillSlot(uint32_t i, bool complete);
+  void MarkDead(uint32_t i);
+
+  // What handles call (TweenRef.cpp, Sequence.cpp; TweenHandleCalls.cpp); each ignores an
+  // inert handle.
   enum class HandleFlag : uint8_t { Relative, Unscaled };
   enum class SequenceOp : uint8_t { Append, Join, Insert, Interval, Prepend };
   bool HandlePlaying(const TweenRef& ref) const;

@@ -7,7 +7,7 @@
 
 namespace ff {
 
-// The manager's slot layout is private to TweenManager.cpp; handles reach it through
+// The manager's slot layout is private to its sources (TweenSlots.h); handles reach it through
 // the manager, which befriends this class.
 bool TweenRef::IsActive() const { return manager_ && manager_->Resolve(*this); }
 
