@@ -85,12 +85,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         return std::nullopt;
       }
       o.seedGiven = true;
-    } else if (a == "--profile") {
-      if (!value(o.profileDir)) return std::nullopt;
-    } else if (a == "--data") {
-      if (!value(o.dataDir)) return std::nullopt;
-    } else if (a == "--screenshot") {
-      if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--profile" || a == "--data" || a == "--screenshot") {
+      std::string& path = a == "--profile" ? o.profileDir : a == "--data" ? o.dataDir : o.screenshot;
+      if (!value(path)) return std::nullopt;
+      // An empty path would quietly mean the default folder, the player's real profile.
+      if (path.empty()) {
+        error = a + " needs a path, not an empty text";
+        return std::nullopt;
+      }
     } else if (a == "--window") {
       if (!value(v)) return std::nullopt;
       if (!ParseSize(v, o.width, o.height)) {

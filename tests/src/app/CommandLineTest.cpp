@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+TEST(CommandLine, BadArgumentsAreRefusedWithOneLineNamingThem) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--profile", ""}, "--profile needs a path, not an empty text"},
+      {{"--data", ""}, "--data needs a path, not an empty text"},
+      {{"--screenshot", ""}, "--screenshot needs a path, not an empty text"},
+      {{"--profile"}, "--profile needs a value"},
+      {{"--frames", "-3"}, "--frames needs a whole number of frames, not '-3'"},
+      {{"--window", "0x10"}, "--window needs WIDTHxHEIGHT in pixels, not '0x10'"},
+      {{"--bogus"}, "unknown option '--bogus' (see --help)"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(CommandLine::Parse(c.args, error)) << c.args[0];
+    EXPECT_EQ(error, c.error);
+  }
+  std::string error;
+  const auto cl = CommandLine::Parse({"--profile", "/tmp/p", "--data", "d"}, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->options.profileDir, "/tmp/p");
+  EXPECT_EQ(cl->options.dataDir, "d");
+}
+
+}  // namespace
