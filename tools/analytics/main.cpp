@@ -26,12 +26,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "flipfeast-analytics: %s\n", error.c_str());
     return 1;
   }
-  std::printf("%s: %zu events\n\n", path.c_str(), events.size());
-  std::fputs(AnalyticsReport::EventLines(events).c_str(), stdout);
-  if (!properties.empty()) {
-    std::printf("\nuser properties:\n");
-    for (const auto& p : properties) std::printf("  %s = %s\n", p.name.c_str(), p.value.c_str());
-  }
-  std::printf("\nlevels:\n%s", AnalyticsReport::FunnelTable(AnalyticsReport::Funnel(events)).c_str());
+  // Logged texts are escaped; written by length, so no byte can end the output early.
+  std::string out = path + ": " + std::to_string(events.size()) + " events\n\n";
+  out += AnalyticsReport::EventLines(events);
+  if (!properties.empty()) out += "\nuser properties:\n" + AnalyticsReport::PropertyLines(properties);
+  out += "\nlevels:\n" + AnalyticsReport::FunnelTable(AnalyticsReport::Funnel(events));
+  std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }

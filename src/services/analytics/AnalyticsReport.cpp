@@ -29,22 +29,27 @@ std::string Clock(double seconds) {
 }
 }  // namespace
 
+std::string AnalyticsReport::Printable(std::string_view text) {
+  std::string s;
+  s.reserve(text.size());
+  for (char c : text) {
+    // Control bytes (a NUL among them) would cut or break the one-line-per-event layout.
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '"' || c == '\\') {
+      s += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
+    } else {
+      s += c;
+    }
+  }
+  return s;
+}
+
 std::string AnalyticsReport::Shown(const AnalyticsParameter& p) {
   switch (p.kind) {
     case AnalyticsParameter::Kind::Integer: return std::to_string(p.integer);
     case AnalyticsParameter::Kind::Double: return fmt::format("{:g}", p.number);
     case AnalyticsParameter::Kind::Text: break;
   }
-  std::string s = "\"";
-  for (char c : p.text) {
-    // Control bytes would break the one-line-per-event layout.
-    if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') {
-      s += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
-    } else {
-      s += c;
-    }
-  }
-  return s + "\"";
+  return "\"" + Printable(p.text) + "\"";
 }
 
 std::map<int, AnalyticsReport::Stage> AnalyticsReport::Funnel(const std::vector<AnalyticsLogReader::Event>& events) {
@@ -74,10 +79,16 @@ std::map<int, AnalyticsReport::Stage> AnalyticsReport::Funnel(const std::vector<
 std::string AnalyticsReport::EventLines(const std::vector<AnalyticsLogReader::Event>& events) {
   std::string out;
   for (const auto& e : events) {
-    out += fmt::format("{:>6}  {}  {:<28}", e.id, Clock(e.loggedAt), e.name);
-    for (const auto& p : e.parameters) out += " " + p.name + "=" + Shown(p);
+    out += fmt::format("{:>6}  {}  {:<28}", e.id, Clock(e.loggedAt), Printable(e.name));
+    for (const auto& p : e.parameters) out += " " + Printable(p.name) + "=" + Shown(p);
     out += "\n";
   }
+  return out;
+}
+
+std::string AnalyticsReport::PropertyLines(const std::vector<AnalyticsLogReader::UserProperty>& properties) {
+  std::string out;
+  for (const auto& p : properties) out += "  " + Printable(p.name) + " = " + Printable(p.value) + "\n";
   return out;
 }
 

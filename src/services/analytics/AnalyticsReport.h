@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "services/analytics/AnalyticsLogReader.h"
@@ -21,7 +22,10 @@ class AnalyticsReport {
   // Levels by number; events whose "stage" is not a level number are left out.
   static std::map<int, Stage> Funnel(const std::vector<AnalyticsLogReader::Event>& events);
   static std::string EventLines(const std::vector<AnalyticsLogReader::Event>& events);
+  static std::string PropertyLines(const std::vector<AnalyticsLogReader::UserProperty>& properties);
   static std::string FunnelTable(const std::map<int, Stage>& funnel);
   // One parameter as shown: texts quoted, numbers as they are.
   static std::string Shown(const AnalyticsParameter& p);
+  // A logged text with its control bytes, quotes and backslashes written as \xNN.
+  static std::string Printable(std::string_view text);
 };

@@ -34,6 +34,9 @@ TEST(AnalyticsReport, TheFunnelCountsStartsFinishesSkipsAndAverageTimePerLevel) 
     log.LogEvent("brisk_ad_event", {P::Text("position", "skip"), P::Text("ready", "False")});
     log.LogEvent("game_start", {P::Text("stage", "x1")});  // not a level number
     log.LogEvent("odd", {P::Text("name", "line\nbreak \"q\"")});
+    // Texts come from the game and from outside (campaign data): a NUL is just a byte.
+    log.LogEvent(std::string("nul\0event", 9), {P::Text(std::string("k\0ey", 4), std::string("a\0b", 3))});
+    log.SetUserProperty(std::string("utm\0source", 10), std::string("x\0y", 3));
   }
   std::vector<AnalyticsLogReader::Event> events;
   std::vector<AnalyticsLogReader::UserProperty> props;
@@ -59,7 +62,10 @@ TEST(AnalyticsReport, TheFunnelCountsStartsFinishesSkipsAndAverageTimePerLevel) 
   char buf[512];
   while (size_t n = std::fread(buf, 1, sizeof(buf), p)) out.append(buf, n);
   EXPECT_EQ(::pclose(p), 0);
-  EXPECT_NE(out.find("12 events"), std::string::npos) << out;
+  EXPECT_NE(out.find("13 events"), std::string::npos) << out;
+  EXPECT_NE(out.find("nul\\x00event"), std::string::npos) << out;
+  EXPECT_NE(out.find(" k\\x00ey=\"a\\x00b\""), std::string::npos) << out;
+  EXPECT_NE(out.find("utm\\x00source = x\\x00y"), std::string::npos) << out;
   EXPECT_NE(out.find(AnalyticsReport::FunnelTable(funnel)), std::string::npos) << out;
   fs::remove_all(dir);
 }
