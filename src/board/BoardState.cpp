@@ -89,7 +89,9 @@ BoardState::MoveResult BoardState::Apply(const BoardMove& m, bool tutorial) {
     p.upsideDown = !p.upsideDown;
     target.push_back(p);
   }
-  moved.clear();
+  // Freed, not just cleared: a stack carried along a tall level would otherwise leave its
+  // storage behind in every cell it passed, memory quadratic in the rows.
+  std::vector<BoardPiece>().swap(moved);
   return IsWon() ? MoveResult::WON : MoveResult::MOVED;
 }
 
