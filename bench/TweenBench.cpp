@@ -1,48 +1,10 @@
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "scene/Node.h"
 #include "tween/TweenManager.h"
-
-// Every heap allocation of this binary goes through here, so a benchmark can report
-// how many happened while it ran.
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// The replacements pair malloc with free; GCC cannot see that through operator new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void* operator new(std::size_t n, std::align_val_t a) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t al = static_cast<std::size_t>(a);
-  if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -65,9 +27,9 @@ void BM_TweenUpdate64k(benchmark::State& state) {
   tweens.Update(kDt, kDt);  // every tween has started
   long long allocs = 0, frames = 0;
   for (auto _ : state) {
-    const long long before = gAllocations.load(std::memory_order_relaxed);
+    const long long before = AllocationCount();
     tweens.Update(kDt, kDt);
-    allocs += gAllocations.load(std::memory_order_relaxed) - before;
+    allocs += AllocationCount() - before;
     ++frames;
   }
   benchmark::DoNotOptimize(values.data());
@@ -93,9 +55,9 @@ void BM_TweenStart64k(benchmark::State& state) {
   tweens.KillAll();
   long long allocs = 0, starts = 0;
   for (auto _ : state) {
-    const long long before = gAllocations.load();
+    const long long before = AllocationCount();
     startAll();
-    allocs += gAllocations.load() - before;
+    allocs += AllocationCount() - before;
     starts += kCount;
     state.PauseTiming();
     tweens.KillAll();
@@ -128,7 +90,7 @@ void BM_TweenSequenceCycle2k(benchmark::State& state) {
     startAll();
     for (int f = 0; f < 10; ++f) tweens.Update(kDt, kDt);
   }
-  const long long before = gAllocations.load();
+  const long long before = AllocationCount();
   long long cycles = 0;
   for (auto _ : state) {
     startAll();
@@ -136,7 +98,7 @@ void BM_TweenSequenceCycle2k(benchmark::State& state) {
     ++cycles;
   }
   benchmark::DoNotOptimize(done);
-  const double allocs = static_cast<double>(gAllocations.load() - before);
+  const double allocs = static_cast<double>(AllocationCount() - before);
   state.counters["allocs/start"] = allocs / static_cast<double>(cycles * 2000 * 5);
   state.counters["allocs/frame"] = allocs / static_cast<double>(cycles * 10);
 }

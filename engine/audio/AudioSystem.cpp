@@ -55,8 +55,9 @@ VoiceId AudioSystem::Play(const AudioClip& clip, float volume) {
   auto it = counts_.find(clip.Name());
   if (it == counts_.end()) it = counts_.emplace(clip.Name(), 0).first;
   ++it->second;
-  recent_.push_back(clip.Name());
-  if (recent_.size() > kRecentPlays) recent_.pop_front();
+  recent_[(recentHead_ + recentCount_) % kRecentPlays] = clip.Name();
+  if (recentCount_ < kRecentPlays) ++recentCount_;
+  else recentHead_ = (recentHead_ + 1) % kRecentPlays;
   return backend_->Play(clip, std::clamp(volume, 0.0f, 1.0f) * masterVolume_);
 }
 
@@ -74,9 +75,15 @@ int AudioSystem::PlayCount(std::string_view clipName) const {
   return it == counts_.end() ? 0 : it->second;
 }
 
+std::deque<std::string> AudioSystem::RecentPlays() const {
+  std::deque<std::string> out;
+  for (size_t i = 0; i < recentCount_; ++i) out.push_back(recent_[(recentHead_ + i) % kRecentPlays]);
+  return out;
+}
+
 void AudioSystem::ClearPlayLog() {
   counts_.clear();
-  recent_.clear();
+  recentHead_ = recentCount_ = 0;
   totalPlays_ = 0;
 }
 

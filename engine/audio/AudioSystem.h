@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <deque>
 #include <map>
 #include <memory>
@@ -44,9 +45,10 @@ class AudioSystem {
   // --- what was played ---
   int PlayCount(std::string_view clipName) const;
   int TotalPlays() const { return totalPlays_; }
-  // Names of the most recent plays, oldest first (the last kRecentPlays).
+  // Names of the most recent plays, oldest first (the last kRecentPlays). Kept in a
+  // fixed ring, so playing a sound allocates nothing once its name has been seen.
   static constexpr size_t kRecentPlays = 256;
-  const std::deque<std::string>& RecentPlays() const { return recent_; }
+  std::deque<std::string> RecentPlays() const;
   void ClearPlayLog();
 
   // --- the game's clips: <SoundDirectory()>/<name>.wav ---
@@ -63,7 +65,9 @@ class AudioSystem {
   std::unique_ptr<AudioBackend> backend_;
   float masterVolume_ = 1;
   std::map<std::string, int, std::less<>> counts_;
-  std::deque<std::string> recent_;
+  std::array<std::string, kRecentPlays> recent_;
+  size_t recentHead_ = 0;  // the oldest entry once the ring is full
+  size_t recentCount_ = 0;
   int totalPlays_ = 0;
   std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
 };

@@ -38,6 +38,16 @@ TEST_F(AudioSystemTest, SilentBackendCountsPlaysByClipName) {
   audio().ClearPlayLog();
   EXPECT_EQ(audio().TotalPlays(), 0);
   EXPECT_EQ(audio().PlayCount("beep"), 0);
+  EXPECT_TRUE(audio().RecentPlays().empty());
+}
+
+TEST_F(AudioSystemTest, RecentPlaysKeepTheLastOnesOldestFirst) {
+  auto other = ff::AudioClip::FromSamples("boop", std::vector<int16_t>(10), 1000, 1);
+  for (size_t i = 0; i < ff::AudioSystem::kRecentPlays + 1; ++i) audio().Play(i % 2 ? *other : *clip_);
+  const std::deque<std::string> recent = audio().RecentPlays();
+  ASSERT_EQ(recent.size(), ff::AudioSystem::kRecentPlays);
+  EXPECT_EQ(recent.front(), "boop");  // the first beep fell out
+  EXPECT_EQ(recent.back(), "beep");
 }
 
 TEST_F(AudioSystemTest, SilentVoicePlaysForTheClipLengthOfFrameTime) {

@@ -39,7 +39,7 @@ struct AudioGateTest : ::testing::Test {
     ApplicationModel::isOpenSound = true;
     ApplicationModel::isOpenVibrations = true;
   }
-  static const Plays& played() { return ff::AudioSystem::Instance().RecentPlays(); }
+  static Plays played() { return ff::AudioSystem::Instance().RecentPlays(); }
 };
 
 struct Operation {

@@ -1,0 +1,168 @@
+#include "presentation/FlyCoinManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/Log.h"
+#include "model/ApplicationModel.h"
+#include "model/UserDataModel.h"
+#include "platform/App.h"
+#include "presentation/GameAudioManager.h"
+#include "presentation/ObjectPool.h"
+#include "render/Camera.h"
+#include "scene/Node.h"
+#include "tween/TweenManager.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
+#include "ui/UiTweens.h"
+
+namespace {
+constexpr int32_t kArcCoins = 6;
+constexpr int32_t kBurstCoins = 10;
+}  // namespace
+
+int32_t FlyCoinManager::FlyingCoins(int32_t coins, FlyCoinStyle style) {
+  if (coins <= 0) return 0;
+  if (style == FlyCoinStyle::BurstAndCollect) return std::min(coins, kBurstCoins);
+  return coins > 5 ? kArcCoins : coins;
+}
+
+int32_t FlyCoinManager::CoinWorth(int32_t coins, FlyCoinStyle style) {
+  const int32_t n = FlyingCoins(coins, style);
+  return n ? coins / n : 0;
+}
+
+ff::Vec3 FlyCoinManager::LocalStart(ff::Node* node, ff::Camera* cam, ff::Vec3 world, ff::Vec3& screen) const {
+  if (node && cam && camera && cam != camera) {
+    // Drawn by another camera: take the UI point over the same screen point.
+    screen = cam->WorldToScreenPoint(world);
+    world = camera->ScreenToWorldPoint(screen);
+  }
+  ff::Vec3 local = GetNode().InverseTransformPoint(world);
+  local.z = kStartZ;
+  return local;
+}
+
+FlyCoinManager& FlyCoinManager::FlyCoin(int32_t coinCount, OriginCoinModel origin, AimCoinModel aim,
+                                        std::function<void()> callback) {
+  if (coinCount <= 0) {
+    if (callback) callback();
+    ff::Log::Warning("coinCount is zero");
+  }
+  originCoin = origin;
+  aimCoin = aim;
+  start_ = LocalStart(originCoin.transform, originCoin.camera, originCoin.position, originCoin.screenPosition);
+  aim_ = LocalStart(aimCoin.transform, aimCoin.camera, aimCoin.position, aimCoin.screenPosition);
+  originCoin.localPosition = start_;
+  aimCoin.localPosition = aim_;
+  // The callback already ran for an empty payment; it must not run a second time.
+  flyCompleteAction = coinCount > 0 ? std::move(callback) : nullptr;
+  lastCoinNumber = ApplicationModel::User().MoneyCount();
+  addCoin = coinCount;
+  if (coinCount <= 0) return *this;
+  switch (flyStyle) {
+    case FlyCoinStyle::Arc: ArcFlight(); break;
+    case FlyCoinStyle::SpreadArcs: SpreadArcsFlight(); break;
+    case FlyCoinStyle::BurstAndCollect: BurstAndCollectFlight(); break;
+  }
+  return *this;
+}
+
+ff::Node* FlyCoinManager::TakeCoin(ff::Vec3 local) {
+  ff::Node* coin = coinPool ? coinPool->GetPooledObject() : nullptr;
+  if (!coin) return nullptr;
+  if (coin->Parent() != &GetNode()) coin->SetParent(&GetNode(), false);
+  coin->SetLocalPosition(local);
+  coin->SetLocalEulerAngles({0, 0, 0});
+  coin->SetLocalScale(ff::Vec3(1));
+  if (auto* image = coin->GetComponent<ff::Image>()) image->SetAlpha(1);
+  coin->SetActive(true);
+  return coin;
+}
+
+void FlyCoinManager::ArcFlight() {
+  const int32_t count = FlyingCoins(addCoin, FlyCoinStyle::Arc);
+  const int32_t worth = CoinWorth(addCoin, FlyCoinStyle::Arc);
+  const ff::Vec3 bend = (start_ + aim_) * 0.5f - ff::Vec3(300, 0, 0);
+  for (int32_t k = 0; k < count; ++k) {
+    ff::Node* coin = TakeCoin(start_);
+    if (!coin) continue;
+    const bool last = k == count - 1;
+    ff::Tweens()
+        .LocalPath(coin, {ff::BezierSegment{start_, bend, aim_}}, kFlightSeconds)
+        .SetDelay(static_cast<float>(k) * kCoinInterval)
+        .OnComplete([this, coin, last, worth] { CoinArrived(coin, last, worth); });
+  }
+}
+
+void FlyCoinManager::SpreadArcsFlight() {
+  const int32_t count = FlyingCoins(addCoin, FlyCoinStyle::SpreadArcs);
+  const int32_t worth = CoinWorth(addCoin, FlyCoinStyle::SpreadArcs);
+  ff::Random& rng = ff::App::Current().GetRandom();
+  const ff::Vec3 mid = (start_ + aim_) * 0.5f;
+  for (int32_t k = 1; k <= count; ++k) {
+    ff::Node* coin = TakeCoin(start_);
+    if (!coin) continue;
+    // Odd coins bend to the right, even ones to the left.
+    const int shift = k % 2 == 1 ? rng.Range(100, 200) : rng.Range(-300, -100);
+    const bool last = k == count;
+    ff::Tweens()
+        .LocalPath(coin, {ff::BezierSegment{start_, mid + ff::Vec3(shift, 0, 0), aim_}}, kFlightSeconds)
+        .SetDelay(static_cast<float>(k - 1) * 0.1f)
+        .OnComplete([this, coin, last, worth] { CoinArrived(coin, last, worth); });
+  }
+}
+
+void FlyCoinManager::BurstAndCollectFlight() {
+  const int32_t count = FlyingCoins(addCoin, FlyCoinStyle::BurstAndCollect);
+  const int32_t worth = CoinWorth(addCoin, FlyCoinStyle::BurstAndCollect);
+  ff::Random& rng = ff::App::Current().GetRandom();
+  ff::TweenManager& tweens = ff::Tweens();
+  for (int32_t k = 0; k < count; ++k) {
+    const ff::Vec3 at = start_ + ff::Vec3(rng.Range(-200, 200), rng.Range(-50, 50), 0);
+    ff::Node* coin = TakeCoin(at);
+    if (!coin) continue;
+    coin->SetLocalEulerAngles({0, 0, static_cast<float>(rng.Range(0, 360))});
+    auto* image = coin->GetComponent<ff::Image>();
+    if (image) image->SetAlpha(0);
+    const bool last = k == count - 1;
+    const float bobDelay = std::max(0.0f, static_cast<float>(k - 1) * 0.05f);
+    ff::Sequence s = tweens.Sequence();
+    if (image) s.Insert(0, ff::UiTweens::Fade(image, 1, 0.5f).SetDelay(0.5f + 0.05f * static_cast<float>(k)));
+    s.Insert(0, tweens.LocalRotate(coin, coin->LocalEulerAngles() + ff::Vec3(0, 0, 180), 2.0f,
+                                   ff::RotateMode::FastBeyond360)
+                    .SetEase(ff::Ease::Linear));
+    // Down by 100 and back, three times.
+    s.Insert(bobDelay, tweens.LocalMoveY(coin, at.y - 100, 0.5f).SetLoops(6, ff::LoopType::Yoyo).SetEase(ff::Ease::InOutSine));
+    s.Append(tweens.LocalMove(coin, aim_, 0.7f).SetEase(ff::Ease::InSine));
+    s.OnComplete([this, coin, last, worth] { CoinArrived(coin, last, worth); });
+  }
+}
+
+void FlyCoinManager::CoinArrived(ff::Node* coin, bool last, int32_t worth) {
+  if (GameAudioManager* audio = GameAudioManager::Instance()) audio->PlayGem();
+  if (coinPool) coinPool->Destroy(coin);
+  else coin->SetActive(false);
+  if (!last) {
+    lastCoinNumber += worth;
+    WriteCounter(lastCoinNumber);
+    return;
+  }
+  // The exact total, whatever the split left over.
+  WriteCounter(ApplicationModel::User().MoneyCount() + addCoin);
+  ff::Node* icon = aimCoin.transform;
+  auto done = [this] {
+    if (flyCompleteAction) {
+      // Taken out first: the action may start the next flight.
+      std::function<void()> action = std::move(flyCompleteAction);
+      flyCompleteAction = nullptr;
+      action();
+    }
+  };
+  if (icon) ff::Tweens().Scale(icon, 1.0f, kSettleSeconds).OnComplete(done);
+  else done();
+}
+
+void FlyCoinManager::WriteCounter(int32_t value) {
+  if (aimCoin.text) aimCoin.text->SetText(std::to_string(value));
+}
