@@ -80,11 +80,12 @@ void DrawList2D::PopClip() {
   if (!clips_.empty()) clips_.pop_back();
 }
 
-void DrawList2D::AddMeshes(uint32_t layerMask) {
+void DrawList2D::AddMeshes(uint32_t layerMask, const Node* root) {
   if (layerMask == 0) return;
   DrawCommand2D c;
   c.kind = DrawCommand2D::Kind::Meshes;
   c.layerMask = layerMask;
+  c.meshRoot = root;
   c.firstIndex = static_cast<uint32_t>(indices_.size());
   commands_.push_back(c);
 }

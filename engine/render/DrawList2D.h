@@ -8,6 +8,8 @@
 
 namespace ff {
 
+class Node;
+
 // One corner of a 2D triangle: a position in the camera's pixels (origin bottom-left), a
 // texture coordinate ((0,0) is the top-left texel of the image, (1,1) the bottom-right)
 // and a colour multiplied with the texel (straight, not premultiplied, alpha).
@@ -28,7 +30,8 @@ struct PixelRect {
 struct DrawCommand2D {
   enum class Kind : uint8_t {
     Triangles,  // indexCount indices from firstIndex, with `texture` and `blend`
-    Meshes,     // the 3D renderers on `layerMask`, drawn here over the 2D so far
+    Meshes,     // the 3D renderers on `layerMask` (under `meshRoot` when set), drawn
+                // here over the 2D so far
   };
   Kind kind = Kind::Triangles;
   TextureHandle texture = kNoTexture;
@@ -38,6 +41,7 @@ struct DrawCommand2D {
   bool clipped = false;
   PixelRect clip;
   uint32_t layerMask = 0;
+  const Node* meshRoot = nullptr;
 };
 
 // The 2D content of one overlay for one camera, in painter's order: later triangles
@@ -60,7 +64,8 @@ class DrawList2D {
   void PopClip();
   // Draws the 3D renderers on these layers with the camera's view at this point of the
   // 2D order (over the panels drawn so far, under what follows). Depth is cleared first.
-  void AddMeshes(uint32_t layerMask);
+  // With `root`, only the renderers in its subtree (the models one panel shows).
+  void AddMeshes(uint32_t layerMask, const Node* root = nullptr);
 
   const std::vector<Vertex2D>& Vertices() const { return vertices_; }
   const std::vector<uint32_t>& Indices() const { return indices_; }

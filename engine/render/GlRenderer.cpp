@@ -577,7 +577,7 @@ void GlRenderer::DrawOverlay(const Camera& camera, const DrawList2D& list, int w
   for (const DrawCommand2D& c : list.Commands()) {
     if (c.kind == DrawCommand2D::Kind::Meshes) {
       RenderQueue q;
-      q.Build(camera, c.layerMask);
+      q.Build(camera, c.layerMask, c.meshRoot);
       glDisable(GL_SCISSOR_TEST);
       glDepthMask(GL_TRUE);
       glClear(GL_DEPTH_BUFFER_BIT);

@@ -5,6 +5,7 @@
 namespace ff {
 
 class Camera;
+class Node;
 class DrawList2D;
 
 // Something 2D that cameras draw over their meshes: the UI canvas implements it. A
@@ -24,6 +25,9 @@ class OverlayDrawer {
   // Layers whose meshes this overlay places itself (DrawList2D::AddMeshes): a camera
   // drawing the overlay leaves them out of its own mesh pass.
   virtual uint32_t OverlayMeshLayers() const { return 0; }
+  // A subtree whose meshes only this overlay draws, each where its 2D places it
+  // (DrawList2D::AddMeshes with a root); no camera's own pass draws them.
+  virtual const Node* OverlayMeshRoot() const { return nullptr; }
   // Appends this frame's triangles in the camera's pixels, origin bottom-left.
   virtual void DrawOverlay(const Camera& camera, DrawList2D& out) = 0;
   // Changes whenever DrawOverlay would draw something different; a still screen whose

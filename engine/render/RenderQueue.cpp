@@ -37,14 +37,31 @@ bool OnLayers(const MeshRenderer& r, uint32_t mask) {
   return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
 }
 
+bool InSubtree(const Node& n, const Node* root) {
+  for (const Node* p = &n; p; p = p->Parent())
+    if (p == root) return true;
+  return false;
+}
+
 }  // namespace
 
-void RenderQueue::Build(const Camera& camera, uint32_t layerMask) {
+void RenderQueue::Build(const Camera& camera, uint32_t layerMask, const Node* within) {
   opaque_.clear();
   transparent_.clear();
   const Mat4 view = camera.ViewMatrix();
+  // Subtrees an overlay draws itself, wherever its panels put them (a hidden overlay
+  // still keeps its models off the 3D pass).
+  static std::vector<const Node*> placed;  // kept: the frame loop allocates nothing
+  placed.clear();
+  if (!within)
+    for (const OverlayDrawer* o : OverlayDrawer::All())
+      if (const Node* root = o->OverlayMeshRoot()) placed.push_back(root);
   for (MeshRenderer* r : MeshRenderer::All()) {
     if (!r->Drawable() || !OnLayers(*r, layerMask)) continue;
+    if (within && !InSubtree(r->GetNode(), within)) continue;
+    bool inOverlay = false;
+    for (size_t i = 0; i < placed.size() && !inOverlay; ++i) inOverlay = InSubtree(r->GetNode(), placed[i]);
+    if (inOverlay) continue;
     const float depth = (view * Vec4(r->WorldBoundsCenter(), 1)).z;
     (r->GetMaterial()->Transparent() ? transparent_ : opaque_).push_back({r, depth});
   }
@@ -107,6 +124,7 @@ uint64_t RenderQueue::Signature(int width, int height) {
     h.Add(static_cast<uint64_t>(static_cast<uint32_t>(o->OverlayLayer())) << 32 |
           static_cast<uint32_t>(o->OverlaySortOrder()));
     h.Add(static_cast<uint64_t>(o->OverlayMeshLayers()));
+    h.Add(o->OverlayMeshRoot());
   }
   return h.h;
 }

@@ -6,6 +6,7 @@ namespace ff {
 
 class Camera;
 class MeshRenderer;
+class Node;
 class OverlayDrawer;
 
 struct RenderItem {
@@ -19,8 +20,9 @@ struct RenderItem {
 class RenderQueue {
  public:
   // The drawable renderers on a layer in `layerMask` (the camera's culling mask for
-  // its own pass, an overlay's mask for meshes placed inside the 2D).
-  void Build(const Camera& camera, uint32_t layerMask);
+  // its own pass, an overlay's mask for meshes placed inside the 2D). With `within`,
+  // only those in that subtree; without, none in a subtree an overlay places itself.
+  void Build(const Camera& camera, uint32_t layerMask, const Node* within = nullptr);
   const std::vector<RenderItem>& Opaque() const { return opaque_; }
   const std::vector<RenderItem>& Transparent() const { return transparent_; }
 

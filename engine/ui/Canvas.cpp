@@ -57,7 +57,7 @@ void Paint(Node& n, UiPainter& painter, const Mat4& extra, Color tint) {
     }
   for (auto& comp : n.Components()) {
     if (auto* meshes = dynamic_cast<UiMeshes*>(comp.get()); meshes && meshes->IsActiveAndEnabled()) {
-      painter.Meshes(meshes->LayerMask());
+      painter.Meshes(meshes->LayerMask(), &n);
       continue;
     }
     auto* g = dynamic_cast<Graphic*>(comp.get());

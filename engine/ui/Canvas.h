@@ -21,7 +21,8 @@ class UiPainter;
 //
 // The canvas is drawn, after its meshes, by every camera whose culling mask holds the
 // canvas node's layer (5), or only by `WorldCamera` when one is set; the game's 3D
-// cameras leave layer 5 out.
+// cameras leave layer 5 out. 3D models under the canvas are drawn only where a
+// UiMeshes element above them in the hierarchy places them, whatever their layer.
 class Canvas : public Component, public IRaycaster, public OverlayDrawer {
  public:
   static constexpr Vec2 kDesignSize{1080, 1920};
@@ -61,6 +62,8 @@ class Canvas : public Component, public IRaycaster, public OverlayDrawer {
   int OverlaySortOrder() const override { return sortingOrder_; }
   bool OverlayVisible() const override { return IsActiveAndEnabled(); }
   void DrawOverlay(const Camera& camera, DrawList2D& out) override;
+  // Models placed under the canvas are drawn only by the UiMeshes elements above them.
+  const Node* OverlayMeshRoot() const override { return NodePtr(); }
   uint64_t OverlayVersion() const override;
 
   // Every enabled canvas, in creation order.

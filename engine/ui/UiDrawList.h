@@ -7,6 +7,7 @@
 
 namespace ff {
 
+class Node;
 class UiTexture;
 
 // One vertex of the UI: screen pixels (origin bottom-left), texture coordinates (0,0 is
@@ -18,7 +19,8 @@ struct UiVertex {
 };
 
 // A run of triangles drawn with one texture (null: plain colour), or, with a layer
-// mask, the 3D meshes on those layers drawn at this point of the 2D order.
+// mask, the 3D meshes on those layers in `meshRoot`'s subtree drawn at this point of
+// the 2D order.
 struct UiDrawCommand {
   const UiTexture* texture = nullptr;
   uint32_t firstIndex = 0;
@@ -26,6 +28,7 @@ struct UiDrawCommand {
   uint32_t meshLayerMask = 0;
   bool clipped = false;  // triangles cut to `clip` (screen pixels)
   UiRect clip;
+  const Node* meshRoot = nullptr;  // the meshes of this subtree only
 };
 
 // What a canvas produces each frame: an indexed triangle list in drawing order, to be
@@ -76,8 +79,8 @@ class UiDrawList {
     }
     commands.push_back({t, static_cast<uint32_t>(indices.size()), 0, 0, clipped, clip});
   }
-  void AddMeshes(uint32_t layerMask) {
-    commands.push_back({nullptr, static_cast<uint32_t>(indices.size()), 0, layerMask, false, {}});
+  void AddMeshes(uint32_t layerMask, const Node* root) {
+    commands.push_back({nullptr, static_cast<uint32_t>(indices.size()), 0, layerMask, false, {}, root});
   }
   uint32_t AddVertex(const UiVertex& v) {
     vertices.push_back(v);

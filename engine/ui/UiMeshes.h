@@ -5,8 +5,10 @@
 
 namespace ff {
 
-// Draws the 3D meshes on `LayerMask` at this element's place in the UI's drawing order:
-// over what the canvas drew before it, under what follows (3D models shown on pages).
+// Draws the 3D meshes on `LayerMask` that lie in this element's own subtree, at its
+// place in the UI's drawing order: over what the canvas drew before it, under what
+// follows (3D models shown on pages). Each page holds its own, so two open pages never
+// draw each other's models.
 class UiMeshes : public Component {
  public:
   explicit UiMeshes(uint32_t layerMask = 0) : mask_(layerMask) {}

@@ -73,8 +73,8 @@ class UiPainter {
   void Shadow(const UiRect& r, float radius, float blur, Color color);
   void PushClip(const UiRect& pixels) { out_.PushClip(pixels); }
   void PopClip() { out_.PopClip(); }
-  // Marks where the 3D meshes on these layers are drawn in the 2D order.
-  void Meshes(uint32_t layerMask) { out_.AddMeshes(layerMask); }
+  // Marks where the 3D meshes on these layers in `root`'s subtree are drawn in the 2D order.
+  void Meshes(uint32_t layerMask, const Node* root) { out_.AddMeshes(layerMask, root); }
   // A textured quad; `uv` is in texture coordinates (0..1, top-left origin).
   void TexturedQuad(const UiRect& r, const UiRect& uv, const UiTexture* texture, Color color);
 

@@ -62,7 +62,7 @@ void UiRenderBridge::Submit(const UiDrawList& list, DrawList2D& out) {
   std::vector<uint32_t> idx;
   for (const UiDrawCommand& cmd : list.commands) {
     if (cmd.meshLayerMask) {
-      out.AddMeshes(cmd.meshLayerMask);
+      out.AddMeshes(cmd.meshLayerMask, cmd.meshRoot);
       continue;
     }
     if (cmd.indexCount == 0) continue;
@@ -105,6 +105,7 @@ uint64_t UiRenderBridge::Hash(const UiDrawList& list) {
   for (const UiDrawCommand& c : list.commands) {
     add(c.texture ? c.texture->Id() ^ (c.texture->Version() << 20) : 0);
     add(c.firstIndex), add(c.indexCount), add(c.meshLayerMask), add(c.clipped);
+    add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(c.meshRoot)));
     addf(c.clip.x), addf(c.clip.y), addf(c.clip.width), addf(c.clip.height);
   }
   return h;

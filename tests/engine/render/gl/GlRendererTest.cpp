@@ -11,6 +11,10 @@
 #include "render/MeshRenderer.h"
 #include "render/OverlayDrawer.h"
 #include "scene/Node.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/RectTransform.h"
+#include "ui/UiMeshes.h"
 
 namespace ff {
 namespace {
@@ -199,6 +203,42 @@ TEST_P(GlFixture, OverlayDrawsTexturedTrianglesAndPlacesMeshesInItsOrder) {
   ++overlay.version;
   Frame();
   EXPECT_TRUE(Gl().LastFrameDrawn()) << "a changed overlay redraws";
+}
+
+TEST_P(GlFixture, TwoOpenPagesEachDrawOnlyTheirOwnModels) {
+  // A page with a model and, over it, a second full-screen page with a model of its own
+  // (an offer over a reward screen): the second page hides the first page's model.
+  camera->SetCullingMask(~(1u << 5));
+  Node* canvasNode = scene->CreateNode("Canvas");
+  auto* canvas = canvasNode->AddComponent<Canvas>();
+  Node* uiCamNode = scene->CreateNode("UI Camera");
+  auto* uiCam = uiCamNode->AddComponent<Camera>();
+  uiCam->SetDepth(1);
+  canvas->UseUiCamera(*uiCam);
+  auto page = [&](const char* name, Color panel, Color model, Vec3 modelAt) {
+    Node* p = canvasNode->CreateChild(name);
+    p->AddComponent<RectTransform>()->Stretch();
+    p->AddComponent<Image>()->SetColor(panel);
+    p->AddComponent<UiMeshes>(1u << 5);
+    Node* m = p->CreateChild("model");
+    m->SetLayer(5);
+    m->AddComponent<MeshRenderer>(Square(1, model), unlit());
+    m->SetLocalScale(Vec3(160));  // 30 pixels across at this screen's canvas scale
+    m->SetPosition(modelAt);      // a UI node's world position is its screen pixel
+    return p;
+  };
+  page("under", Color(1, 1, 1), Color(1, 0, 0), {50, 200, 0});
+  Node* over = page("over", Color(0, 1, 0), Color(0, 0, 1), {150, 200, 0});
+  Frame();
+  EXPECT_EQ(At(50, 200).r, 0) << "the covered page's model stays covered";
+  EXPECT_EQ(At(50, 200).g, 255);
+  EXPECT_EQ(At(150, 200).b, 255) << "the top page's model over its panel";
+  EXPECT_EQ(At(150, 200).g, 0);
+  over->SetActive(false);
+  Frame();
+  EXPECT_EQ(At(50, 200).r, 255) << "uncovered, the first page shows its model";
+  const Rgb closed = At(150, 200);
+  EXPECT_TRUE(closed.r == 255 && closed.g == 255) << "white panel where the closed page's model was";
 }
 
 TEST_P(GlFixture, EdgesAreSmoothedOnlyWithMultisampling) {
