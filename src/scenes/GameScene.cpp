@@ -1,21 +1,36 @@
 #include "scenes/GameScene.h"
 
-#include "presentation/food/FoodModelFactory.h"
+#include "board/GameCameraRoot.h"
+#include "board/GameManager.h"
+#include "board/PlateController.h"
 #include "core/Log.h"
 #include "model/ApplicationModel.h"
 #include "presentation/CameraAutoFix.h"
+#include "presentation/GameAudioManager.h"
+#include "presentation/GameEffectsModel.h"
+#include "presentation/food/FoodModelFactory.h"
 #include "render/Camera.h"
-#include "ui/Canvas.h"
-#include "ui/UiTheme.h"
 #include "scene/Node.h"
+#include "scene/Resources.h"
 #include "scene/Scene.h"
 #include "services/ads/BriskADManager.h"
 #include "services/analytics/ABTestUtils.h"
 #include "services/analytics/StatisticsController.h"
+#include "ui/Canvas.h"
+#include "ui/UiTheme.h"
 
 namespace {
-constexpr float kCameraDistance = 10;
-constexpr float kFieldOfView = 40;
+// The board camera sees the design width at 60° (the field of view screen fitting
+// assumes); narrower screens widen it from there.
+constexpr float kFieldOfView = 60;
+// Camera spots: a four-column board needs to stand further off than a narrower one.
+constexpr ff::Vec3 kCameraFourCol{0, 0.35f, -8.2f};
+constexpr ff::Vec3 kCameraThreeCol{0, 0.35f, -7.0f};
+// The plate waits behind the board's plane; the finished stack settles on it at this
+// height.
+constexpr ff::Vec3 kPlateHome{0, -0.6f, 0.2f};
+
+constexpr uint32_t Without(uint32_t mask, int layer) { return mask & ~(1u << layer); }
 }  // namespace
 
 void GameScene::AddServices(ff::Scene& scene) {
@@ -27,20 +42,50 @@ void GameScene::AddServices(ff::Scene& scene) {
 
 void GameScene::Build(ff::Scene& scene) {
   AddServices(scene);
+  // The loading scene made the run's sound player; a game scene built on its own needs one.
+  if (!GameAudioManager::Instance())
+    scene.CreateNode("GameAudioManager")->AddComponent<GameAudioManager>()->CreateSources();
   // Every piece's mesh is made now, while the loading screen hands over, so the first
   // level and the food pages never stall on a model.
   FoodModelFactory::Prewarm(ApplicationModel::foodList);
 
   // The board camera: in front of the board (stacks grow towards it, along -z), looking
-  // along +z; the UI layer is drawn by the pages' own camera.
-  ff::Node* cameraNode = scene.CreateNode("Main Camera");
-  cameraNode->SetPosition({0, 0, -kCameraDistance});
+  // along +z. The screens' layers are drawn by their own cameras.
+  ff::Node* rig = scene.CreateNode("GameCameraRoot");
+  ff::Node* fourCol = rig->CreateChild("cameraFourCol");
+  fourCol->SetLocalPosition(kCameraFourCol);
+  ff::Node* threeCol = rig->CreateChild("cameraThreeCol");
+  threeCol->SetLocalPosition(kCameraThreeCol);
+  ff::Node* cameraNode = rig->CreateChild("Main Camera");
+  cameraNode->SetLocalPosition(kCameraFourCol);
   auto* camera = cameraNode->AddComponent<ff::Camera>();
   camera->SetFieldOfView(kFieldOfView);
   camera->SetBackgroundColor(ff::UiTheme::kCream);
-  camera->SetCullingMask(~(1u << ApplicationModel::UI_LAYER));
+  uint32_t mask = 0xffffffffu;
+  mask = Without(mask, ApplicationModel::UI_LAYER);
+  mask = Without(mask, ApplicationModel::FOOD_PAGE_OBTAIN_FOOD_LAYER);
+  mask = Without(mask, ApplicationModel::SURPRISE_GIFT_LAYER);
+  camera->SetCullingMask(mask);
   camera->SetMain();
   cameraNode->AddComponent<CameraAutoFix>();
+  auto* cameraRoot = rig->AddComponent<GameCameraRoot>();
+  cameraRoot->root = rig;
+  cameraRoot->_camera = camera;
+  cameraRoot->cameraFourCol = fourCol;
+  cameraRoot->cameraThreeCol = threeCol;
+
+  // The board, and the plate with its model as a child of its own: the wobble tilts the
+  // model while the plate node lifts and spins.
+  ff::Node* board = scene.CreateNode("GameRoot");
+  ff::Node* plateNode = scene.CreateNode("Plate");
+  plateNode->SetPosition(kPlateHome);
+  ff::Node* plateMesh = ff::Resources::Instantiate("Prefabs/Plate", plateNode);
+  if (plateMesh) plateMesh->SetName("PlateMesh");
+  auto* plate = plateNode->AddComponent<PlateController>(plateMesh);
+  plateNode->SetActive(false);
+
+  auto* effects = scene.CreateNode("GameEffects")->AddComponent<GameEffectsModel>();
+  effects->CreateEffects();
 
   // The screens' canvas, drawn over the board by a camera of its own.
   ff::Node* canvasNode = scene.CreateNode("Canvas");
@@ -51,6 +96,15 @@ void GameScene::Build(ff::Scene& scene) {
   canvas->UseUiCamera(*uiCamera);
   camera->SetMain();  // picking stays with the board camera
 
-  scene.CreateNode("GameRoot");
+  // The board controller comes last: its first frame lays out the first level with
+  // everything above in place.
+  auto* gm = scene.CreateNode("GameManager")->AddComponent<GameManager>();
+  gm->gameUI.foodRoot = board;
+  gm->gameUI.keyTemplate = "Prefabs/Key";
+  gm->gameUI.newLableFoodTemplate = "Prefabs/NewFoodLabel";
+  gm->gameUI.gameEffects = effects;
+  gm->gameUI.gameSceneCamera = cameraRoot;
+  gm->gameUI.plateRoot = plate;
+  gm->passGamePlateMovePosition = kPlateHome;
   ff::Log::Info("GAME scene active");
 }
