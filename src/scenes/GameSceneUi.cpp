@@ -1,0 +1,204 @@
+#include "scenes/GameSceneUi.h"
+
+#include <string>
+#include <vector>
+
+#include "board/GameLearnController.h"
+#include "presentation/UIAutoFix.h"
+#include "presentation/icons/Icons.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/RectTransform.h"
+#include "ui/Text.h"
+#include "ui/UiTheme.h"
+#include "ui/game/GamePage.h"
+#include "ui/game/GamePageKey.h"
+#include "ui/game/GamePageKeys.h"
+#include "ui/pages/PageManager.h"
+
+namespace {
+
+using ff::Color;
+using ff::IconKind;
+using ff::UiTheme;
+using ff::Vec2;
+
+// Layout in canvas units (1080 wide; taller screens get more height).
+constexpr float kTopMargin = 70;      // from the top edge to the top bar
+constexpr float kTopBarFix = 70;      // extra drop below a tall phone's notch (pixels)
+constexpr float kCornerButton = 150;  // settings and food
+constexpr float kBoardButton = 190;   // undo, reset, skip
+constexpr float kBottomRowY = 260;    // centre of the bottom row above the bottom edge
+constexpr float kKeySlot = 120;
+
+ff::Node* Element(ff::Node* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 position = {0, 0}) {
+  ff::Node* n = parent->CreateChild(name);
+  auto* rt = n->AddComponent<ff::RectTransform>();
+  rt->SetAnchor(anchor);
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(position);
+  return n;
+}
+
+ff::Image* Icon(ff::Node* parent, IconKind kind, float size, Vec2 position = {0, 0}, Color tint = UiTheme::kWhite) {
+  auto* img = Element(parent, ff::Icons::Name(kind), {0.5f, 0.5f}, {size, size}, position)->AddComponent<ff::Image>();
+  img->SetIcon(ff::Icons::Drawer(kind));
+  img->SetColor(tint);
+  img->SetRaycastTarget(false);
+  return img;
+}
+
+// A chunky rounded button: a darker lip under a glossy face, with a white glyph.
+ff::Button* BoardButton(ff::Node* parent, const char* name, Vec2 anchor, Vec2 position, float size, Color face,
+                        Color lip, IconKind icon, bool round) {
+  ff::Node* n = Element(parent, name, anchor, {size, size}, position);
+  auto* img = n->AddComponent<ff::Image>();
+  if (round) img->SetShape(ff::ImageShape::Circle);
+  else img->SetCornerRadius(size * 0.3f);
+  img->SetColor(face);
+  img->SetGradient(Color(1.12f, 1.12f, 1.12f, 1), Color(0.9f, 0.9f, 0.9f, 1));
+  img->SetOutline(lip, 8);
+  img->SetShadow(UiTheme::kShadow, {0, -10}, 16);
+  Icon(n, icon, size * 0.56f);
+  return n->AddComponent<ff::Button>();
+}
+
+ff::Text* Label(ff::Node* parent, const char* name, const std::string& s, float size, Vec2 anchor, Vec2 box,
+                Vec2 position, Color color) {
+  auto* t = Element(parent, name, anchor, box, position)->AddComponent<ff::Text>();
+  t->SetText(s);
+  t->SetFontSize(size);
+  t->SetColor(color);
+  t->SetAlignment(ff::TextAnchor::MiddleCenter);
+  return t;
+}
+
+void BuildKeyRow(ff::Node* topBar, GamePage* page) {
+  ff::Node* row = Element(topBar, "KeyGroup", {0.5f, 1}, {3 * kKeySlot + 60, kKeySlot + 20}, {0, -300});
+  auto* keys = row->AddComponent<GamePageKeys>();
+  for (int i = 0; i < 3; ++i) {
+    ff::Node* slot = Element(row, "Key", {0.5f, 0.5f}, {kKeySlot, kKeySlot}, {(i - 1) * (kKeySlot + 20.0f), 0});
+    auto* k = slot->AddComponent<GamePageKey>();
+    k->keyBg = slot->AddComponent<ff::Image>();
+    k->keyBg->SetCornerRadius(kKeySlot * 0.3f);
+    k->keyBg->SetRaycastTarget(false);
+    k->key = Icon(slot, IconKind::Key, kKeySlot * 0.7f);
+    k->keySpriteBgObtain = {ff::Color::Hex(0xFFE08A), UiTheme::kMustard, UiTheme::kMustardDark};
+    k->keySpriteBgUnObtain = {UiTheme::kCreamDark, ff::Color::Hex(0xE8CFA6), UiTheme::kChocolateSoft};
+    k->keyIndex = i + 1;
+    keys->keyList.push_back(k);
+  }
+  keys->keyFlyTemplate = [](ff::Node* parent) {
+    ff::Node* fly = Element(parent, "FlyKey", {0.5f, 0.5f}, {kKeySlot, kKeySlot});
+    auto* img = fly->AddComponent<ff::Image>();
+    img->SetIcon(ff::Icons::Drawer(IconKind::Key));
+    img->SetShadow(UiTheme::kShadow, {0, -8}, 14);
+    img->SetRaycastTarget(false);
+    return fly;
+  };
+  page->keyGroup = keys;
+  row->SetActive(false);
+}
+
+GameLearnController* BuildHand(ff::Scene& scene, ff::Node* canvasNode) {
+  auto* learn = scene.CreateNode("GameLearn")->AddComponent<GameLearnController>();
+  ff::Node* root = Element(canvasNode, "LearnRoot", {0.5f, 0.5f}, {0, 0});
+  root->GetComponent<ff::RectTransform>()->Stretch();
+  auto finger = [&](const char* name) {
+    // Pivot at the fingertip (top middle of the hand picture), so the tip marks the spot.
+    ff::Node* n = Element(root, name, {0.5f, 0.5f}, {190, 190});
+    n->GetComponent<ff::RectTransform>()->SetPivot({0.42f, 0.92f});
+    auto* img = n->AddComponent<ff::Image>();
+    img->SetIcon(ff::Icons::Drawer(IconKind::PointingHand));
+    img->SetShadow(UiTheme::kShadow, {0, -10}, 16);
+    img->SetColor({1, 1, 1, 0});
+    img->SetRaycastTarget(false);
+    return img;
+  };
+  learn->learnRoot = root;
+  learn->learnFingerEnd = finger("learnFingerEnd");
+  learn->learnFingerStart = finger("learnFingerStart");
+  root->SetActive(false);
+  return learn;
+}
+
+}  // namespace
+
+GameSceneUi::Built GameSceneUi::Build(ff::Scene& scene, ff::Node* canvasNode, ff::Camera* uiCamera) {
+  Built built;
+  built.pages = scene.CreateNode("PageManager")->AddComponent<PageManager>();
+
+  ff::Node* hud = Element(canvasNode, "GamePage", {0.5f, 0.5f}, {0, 0});
+  hud->GetComponent<ff::RectTransform>()->Stretch();
+  auto* page = hud->AddComponent<GamePage>();
+  page->uiCamera = uiCamera;
+  built.pages->gamePage = page;
+  built.gamePage = page;
+
+  // Top bar: settings on the left, the level in the middle, the food collection right.
+  ff::Node* top = Element(hud, "TopBar", {0.5f, 1}, {1080, 200}, {0, -kTopMargin});
+  top->GetComponent<ff::RectTransform>()->SetPivot({0.5f, 1});
+  ff::Button* settings = BoardButton(top, "SettingBtn", {0, 0.5f}, {40 + kCornerButton / 2, 0}, kCornerButton,
+                                     UiTheme::kChocolateSoft, UiTheme::kChocolate, IconKind::Gear, true);
+  settings->OnClick().AddListener([page] { page->OnSettingBtnClick(); });
+  ff::Button* food = BoardButton(top, "FoodBtn", {1, 0.5f}, {-40 - kCornerButton / 2, 0}, kCornerButton,
+                                 UiTheme::kMustard, UiTheme::kMustardDark, IconKind::Food, true);
+  food->OnClick().AddListener([page] { page->OnFoodBtnClick(); });
+  // The glyph of the food button is a coloured burger: give it a cream face instead.
+  if (auto* face = food->GetNode().GetComponent<ff::Image>()) face->SetColor(UiTheme::kCream);
+  auto* dot = Element(&food->GetNode(), "RedDot", {1, 1}, {52, 52}, {-18, -18})->AddComponent<ff::Image>();
+  dot->SetShape(ff::ImageShape::Circle);
+  dot->SetColor(UiTheme::kTomato);
+  dot->SetOutline(UiTheme::kWhite, 6);
+  dot->SetRaycastTarget(false);
+  page->foodBtnRedDot = &dot->GetNode();
+
+  // The level number on a chocolate pill.
+  ff::Node* pill = Element(top, "LevelPill", {0.5f, 0.5f}, {420, 130});
+  auto* pillImg = pill->AddComponent<ff::Image>();
+  pillImg->SetCornerRadius(65);
+  pillImg->SetColor(UiTheme::kChocolate);
+  pillImg->SetShadow(UiTheme::kShadow, {0, -8}, 14);
+  pillImg->SetRaycastTarget(false);
+  page->levelText = Label(pill, "LevelText", "Level 1", 76, {0.5f, 0.5f}, {400, 120}, {0, 4}, UiTheme::kWhite);
+  page->levelText->SetOutline(UiTheme::kChocolate, 4);
+
+  BuildKeyRow(top, page);
+
+  // Bottom row: undo, reset and skip (the skip is paid for by a video).
+  ff::Node* bottom = Element(hud, "BottomBar", {0.5f, 0}, {1080, 260}, {0, kBottomRowY});
+  page->unDOBtn = BoardButton(bottom, "UndoBtn", {0.5f, 0.5f}, {-300, 0}, kBoardButton, UiTheme::kMustard,
+                              UiTheme::kMustardDark, IconKind::Undo, false);
+  page->unDOBtn->OnClick().AddListener([page] { page->OnUNDOBtnClick(); });
+  page->resetBtn = BoardButton(bottom, "ResetBtn", {0.5f, 0.5f}, {0, 0}, kBoardButton, UiTheme::kLeaf,
+                               UiTheme::kLeafDark, IconKind::Reset, false);
+  page->resetBtn->OnClick().AddListener([page] { page->OnResetBtnClick(); });
+  page->skipBtn = BoardButton(bottom, "SkipBtn", {0.5f, 0.5f}, {300, 0}, kBoardButton, UiTheme::kTomato,
+                              UiTheme::kTomatoDark, IconKind::Skip, false);
+  page->skipBtn->OnClick().AddListener([page] { page->OnSkipBtnClick(); });
+  // A video badge on the skip button says what it costs.
+  auto* badge = Element(&page->skipBtn->GetNode(), "VideoBadge", {1, 1}, {84, 84}, {-6, -6})->AddComponent<ff::Image>();
+  badge->SetShape(ff::ImageShape::Circle);
+  badge->SetColor(UiTheme::kLeaf);
+  badge->SetOutline(UiTheme::kWhite, 6);
+  badge->SetRaycastTarget(false);
+  Icon(&badge->GetNode(), IconKind::Video, 50);
+  for (auto [btn, text] : {std::pair{page->unDOBtn, "Undo"}, std::pair{page->resetBtn, "Reset"},
+                           std::pair{page->skipBtn, "Skip"}}) {
+    ff::Text* t = Label(&btn->GetNode(), "Caption", text, 44, {0.5f, 0}, {260, 60}, {0, -8}, UiTheme::kChocolate);
+    t->Rect()->SetPivot({0.5f, 1});
+    t->SetOutline(UiTheme::kCream, 6);
+  }
+  page->InteractableUnDo(false);
+  // Undo and skip grow in when the first level starts.
+  page->unDOBtn->GetNode().SetLocalScale(ff::Vec3(0));
+  page->skipBtn->GetNode().SetLocalScale(ff::Vec3(0));
+
+  // Under a tall phone's notch the top bar drops a little (once, at creation).
+  hud->AddComponent<UIAutoFix>(std::vector<UIAdapt>{{AnchorPreSet::TOP, top, kTopBarFix}});
+
+  built.learn = BuildHand(scene, canvasNode);
+  return built;
+}

@@ -1,0 +1,170 @@
+#include "ui/game/GamePage.h"
+
+#include <string>
+
+#include "board/GameManager.h"
+#include "input/Input.h"
+#include "model/GameEventManager.h"
+#include "model/UserDataModel.h"
+#include "platform/App.h"
+#include "presentation/GameAudioManager.h"
+#include "render/Camera.h"
+#include "scene/Node.h"
+#include "services/ads/BriskADManager.h"
+#include "services/analytics/StatisticsController.h"
+#include "tween/TweenManager.h"
+#include "ui/Button.h"
+#include "ui/Text.h"
+#include "ui/game/GamePageKeys.h"
+#include "ui/game/GamePassPromptController.h"
+#include "ui/pages/PageManager.h"
+
+namespace {
+
+void PlayButtonSound() {
+  if (GameAudioManager* audio = GameAudioManager::Instance()) audio->PlayButton();
+}
+
+void ScaleButton(ff::Button* b, float to, bool grow) {
+  if (!b) return;
+  auto t = ff::Tweens().Scale(b->NodePtr(), to, 0.4f);
+  if (grow) t.SetEase(ff::Ease::OutBack);
+}
+
+}  // namespace
+
+bool GamePage::Blocked() {
+  const GameManager* gm = GameManager::Instance();
+  return !gm || gm->LockCnt() > 0 || gm->PassGame();
+}
+
+void GamePage::Awake() {
+  GameEventManager::OnGameStartEvent.Subscribe(GameStartEvent::Of(this, &GamePage::OnGameStartEvent));
+  GameEventManager::OnFoodLoadFinshedEvent.Subscribe(
+      FoodLoadFinshedEvent::Of(this, &GamePage::OnFoodLoadFinshedEvent));
+  GameEventManager::OnGamePassEvent.Subscribe(GamePassEvent::Of(this, &GamePage::OnGamePassEvent));
+  GameEventManager::OnUserMoneyChangedEvent.Subscribe(
+      UserMoneyChangedEvent::Of(this, &GamePage::OnUserMoneyChangedEvent));
+}
+
+void GamePage::OnDestroy() {
+  GameEventManager::OnGameStartEvent.Unsubscribe(GameStartEvent::Of(this, &GamePage::OnGameStartEvent));
+  GameEventManager::OnFoodLoadFinshedEvent.Unsubscribe(
+      FoodLoadFinshedEvent::Of(this, &GamePage::OnFoodLoadFinshedEvent));
+  GameEventManager::OnGamePassEvent.Unsubscribe(GamePassEvent::Of(this, &GamePage::OnGamePassEvent));
+  GameEventManager::OnUserMoneyChangedEvent.Unsubscribe(
+      UserMoneyChangedEvent::Of(this, &GamePage::OnUserMoneyChangedEvent));
+}
+
+void GamePage::OnEnable() {
+  if (skipBtn) skipBtn->GetNode().SetLocalScale(ff::Vec3(0));
+  if (unDOBtn) unDOBtn->GetNode().SetLocalScale(ff::Vec3(0));
+  OnUserMoneyChangedEvent();
+}
+
+void GamePage::Start() {
+  // The first enabling happens as the page is created, before the scene sets its fields.
+  OnUserMoneyChangedEvent();
+}
+
+void GamePage::Update() {
+  // Desktop keys take the same paths as the buttons.
+  const ff::Input& in = ff::App::Current().GetInput();
+  if (in.KeyDownThisFrame(ff::KeyCode::Escape)) {
+    if (PageManager* pm = PageManager::Instance()) pm->CloseTopPage();
+    return;
+  }
+  // A page over the board holds the lock, so the board keys stay quiet under it; a key
+  // that can do nothing gives no button sound either.
+  if (Blocked() || !unDOBtn || !unDOBtn->Interactable()) return;
+  if (in.KeyDownThisFrame(ff::KeyCode::Z)) OnUNDOBtnClick();
+  else if (in.KeyDownThisFrame(ff::KeyCode::R) && !in.CtrlHeld()) OnResetBtnClick();
+}
+
+void GamePage::InteractableUnDo(bool interactable) {
+  if (unDOBtn) unDOBtn->SetInteractable(interactable);
+  if (resetBtn) resetBtn->SetInteractable(interactable);
+}
+
+void GamePage::FlyKey(ff::Vec3 screenPosition) {
+  if (!keyGroup) return;
+  keyGroup->GetNode().SetActive(true);
+  const ff::Vec3 world = uiCamera ? uiCamera->ScreenToWorldPoint(screenPosition) : screenPosition;
+  keyGroup->FlyObtainedKey({world.x, world.y, 0}, [row = ff::Weak<GamePageKeys>(keyGroup)] {
+    if (GamePageKeys* k = row.Get()) k->GetNode().SetActive(false);
+  });
+}
+
+void GamePage::OnUNDOBtnClick() {
+  if (GameManager* gm = GameManager::Instance()) gm->UNDOOption();
+  PlayButtonSound();
+}
+
+void GamePage::OnResetBtnClick() {
+  if (GameManager* gm = GameManager::Instance()) StartRoutine(gm->ResetOption());
+  PlayButtonSound();
+}
+
+void GamePage::OnSkipBtnClick() {
+  if (Blocked()) return;
+  PlayButtonSound();
+  BriskADManager* ads = BriskADManager::Instance();
+  if (!ads || !ads->IsRewardReady("skip", "default")) return;
+  ads->ShowReward(
+      "skip",
+      [](bool watched) {
+        if (!watched) return;
+        if (GameManager* gm = GameManager::Instance()) gm->SkipLevel();
+      },
+      "default");
+  const GameManager* gm = GameManager::Instance();
+  StatisticsController::LogEvent("game_video_button_click",
+                                 AttributeMap{
+                                     {"name", std::string("skip")},
+                                     {"stage", std::to_string(gm ? gm->LvId() : 0)},
+                                 });
+}
+
+void GamePage::OnFoodBtnClick() {
+  PlayButtonSound();
+  if (Blocked()) return;
+  // The food collection screen fills PageManager::foodPage when it is built; until then
+  // the button sounds and opens nothing.
+}
+
+void GamePage::OnSettingBtnClick() {
+  if (Blocked()) return;
+  PlayButtonSound();
+  // The settings screen fills PageManager::settingPage when it is built; until then the
+  // button sounds and opens nothing.
+}
+
+void GamePage::OnGameStartEvent(int32_t lvId) {
+  if (levelText) {
+    levelText->GetNode().SetActive(true);
+    levelText->SetText("Level " + std::to_string(lvId));
+  }
+  InteractableUnDo(false);
+  if (keyGroup) keyGroup->ReflashKey();
+  clipStep = 0;
+  if (passPrompt) passPrompt->GetNode().SetActive(false);
+  ScaleButton(skipBtn, 1, true);
+  ScaleButton(unDOBtn, 1, true);
+}
+
+void GamePage::OnGamePassEvent() {
+  ScaleButton(skipBtn, 0, false);
+  ScaleButton(unDOBtn, 0, false);
+}
+
+void GamePage::OnFoodLoadFinshedEvent() {
+  if (!passPrompt) return;
+  passPrompt->GetNode().SetActive(true);
+  passPrompt->Init();
+}
+
+void GamePage::OnUserMoneyChangedEvent() {
+  if (!foodBtnRedDot) return;
+  const UserDataModel& user = UserDataModel::Instance();
+  foodBtnRedDot->SetActive(user.MoneyCount() >= user.UnlockFoodInFoodPageCostMoney());
+}
