@@ -76,16 +76,18 @@ ff::Text* Label(ff::Node* parent, const char* name, const std::string& s, float 
 }
 
 void BuildKeyRow(ff::Node* topBar, GamePage* page) {
-  ff::Node* row = Element(topBar, "KeyGroup", {0.5f, 1}, {3 * kKeySlot + 60, kKeySlot + 20}, {0, -300});
+  // Slots far enough apart that their pulse (to 1.4 times) never overlaps.
+  constexpr float kPitch = kKeySlot * 1.5f;
+  ff::Node* row = Element(topBar, "KeyGroup", {0.5f, 1}, {3 * kPitch, kKeySlot * 1.5f}, {0, -300});
   auto* keys = row->AddComponent<GamePageKeys>();
   for (int i = 0; i < 3; ++i) {
-    ff::Node* slot = Element(row, "Key", {0.5f, 0.5f}, {kKeySlot, kKeySlot}, {(i - 1) * (kKeySlot + 20.0f), 0});
+    ff::Node* slot = Element(row, "Key", {0.5f, 0.5f}, {kKeySlot, kKeySlot}, {(i - 1) * kPitch, 0});
     auto* k = slot->AddComponent<GamePageKey>();
     k->keyBg = slot->AddComponent<ff::Image>();
     k->keyBg->SetCornerRadius(kKeySlot * 0.3f);
     k->keyBg->SetRaycastTarget(false);
     k->key = Icon(slot, IconKind::Key, kKeySlot * 0.7f);
-    k->keySpriteBgObtain = {ff::Color::Hex(0xFFE08A), UiTheme::kMustard, UiTheme::kMustardDark};
+    k->keySpriteBgObtain = {UiTheme::kChocolateSoft, UiTheme::kChocolate, UiTheme::kMustard};
     k->keySpriteBgUnObtain = {UiTheme::kCreamDark, ff::Color::Hex(0xE8CFA6), UiTheme::kChocolateSoft};
     k->keyIndex = i + 1;
     keys->keyList.push_back(k);
