@@ -6,6 +6,7 @@
 
 #include "board/FoodController.h"
 #include "board/GameCameraRoot.h"
+#include "board/GameLearnController.h"
 #include "board/HoldModel.h"
 #include "board/PlateController.h"
 #include "core/Log.h"
@@ -23,6 +24,8 @@
 #include "services/ads/BriskADManager.h"
 #include "services/analytics/StatisticsController.h"
 #include "tween/TweenManager.h"
+#include "ui/game/GamePage.h"
+#include "ui/pages/PageManager.h"
 
 namespace {
 GameManager* gInstance = nullptr;
@@ -545,7 +548,10 @@ ff::Routine GameManager::ResetOption() {
       *finished = true;
     });
     if (LockCnt() == before) break;  // nothing to take back to
-    co_await ff::WaitUntil{[finished] { return *finished; }};
+    // Named, not a temporary: GCC 12 mishandles a temporary awaitable holding a capturing
+    // lambda inside this loop (a crash on the second take-back in optimised builds).
+    ff::WaitUntil tookBack{[finished] { return *finished; }};
+    co_await tookBack;
     if (level.get() != playing) co_return;
   }
   SetLockCnt(LockCnt() - 1);
@@ -760,14 +766,23 @@ bool GameManager::CheckEnableFlipLearnStartSpecifyDirectNeighbor(GAMEDIRECT dire
 }
 
 // ---------------------------------------------------------------------------------------
-// The HUD and the tutorial hand (their screens wire in here)
+// The HUD and the tutorial hand
 
-void GameManager::LearnStop() {}
+void GameManager::LearnStop() {
+  if (gameLearn) gameLearn->StopPlayLearn();
+}
+
 void GameManager::LearnPlayHint() {
-  if (LvId() > ApplicationModel::GameLearnMaxLevel) return;
+  if (LvId() > ApplicationModel::GameLearnMaxLevel || !gameLearn) return;
   FoodController* start = nullptr;
   FoodController* end = nullptr;
-  if (!CheckLearnAndSetStartAndEnd(start, end)) return;
+  if (CheckLearnAndSetStartAndEnd(start, end)) gameLearn->PlayLearn(start, end);
 }
-void GameManager::HudInteractableUnDo(bool on) { (void)on; }
-void GameManager::HudFlyKey(ff::Vec3 screenPosition) { (void)screenPosition; }
+
+void GameManager::HudInteractableUnDo(bool on) {
+  if (PageManager* pages = PageManager::Instance(); pages && pages->gamePage) pages->gamePage->InteractableUnDo(on);
+}
+
+void GameManager::HudFlyKey(ff::Vec3 screenPosition) {
+  if (PageManager* pages = PageManager::Instance(); pages && pages->gamePage) pages->gamePage->FlyKey(screenPosition);
+}

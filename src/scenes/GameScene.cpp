@@ -1,5 +1,7 @@
 #include "scenes/GameScene.h"
 
+#include "scenes/GameSceneUi.h"
+
 #include "board/GameCameraRoot.h"
 #include "board/GameManager.h"
 #include "board/PlateController.h"
@@ -95,6 +97,7 @@ void GameScene::Build(ff::Scene& scene) {
   uiCamera->SetDepth(1);
   canvas->UseUiCamera(*uiCamera);
   camera->SetMain();  // picking stays with the board camera
+  const GameSceneUi::Built ui = GameSceneUi::Build(scene, canvasNode, uiCamera);
 
   // The board controller comes last: its first frame lays out the first level with
   // everything above in place.
@@ -106,5 +109,6 @@ void GameScene::Build(ff::Scene& scene) {
   gm->gameUI.gameSceneCamera = cameraRoot;
   gm->gameUI.plateRoot = plate;
   gm->passGamePlateMovePosition = kPlateHome;
+  gm->gameLearn = ui.learn;
   ff::Log::Info("GAME scene active");
 }

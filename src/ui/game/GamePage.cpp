@@ -16,7 +16,6 @@
 #include "ui/Button.h"
 #include "ui/Text.h"
 #include "ui/game/GamePageKeys.h"
-#include "ui/game/GamePassPromptController.h"
 #include "ui/pages/PageManager.h"
 
 namespace {
@@ -147,7 +146,6 @@ void GamePage::OnGameStartEvent(int32_t lvId) {
   InteractableUnDo(false);
   if (keyGroup) keyGroup->ReflashKey();
   clipStep = 0;
-  if (passPrompt) passPrompt->GetNode().SetActive(false);
   ScaleButton(skipBtn, 1, true);
   ScaleButton(unDOBtn, 1, true);
 }
@@ -158,9 +156,7 @@ void GamePage::OnGamePassEvent() {
 }
 
 void GamePage::OnFoodLoadFinshedEvent() {
-  if (!passPrompt) return;
-  passPrompt->GetNode().SetActive(true);
-  passPrompt->Init();
+  // The tap-to-eat prompt is shown and started here once it is built.
 }
 
 void GamePage::OnUserMoneyChangedEvent() {

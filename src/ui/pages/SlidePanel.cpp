@@ -1,5 +1,6 @@
 #include "ui/pages/SlidePanel.h"
 
+#include "board/GameManager.h"
 #include "input/Input.h"
 #include "platform/App.h"
 #include "scene/Node.h"
@@ -11,8 +12,9 @@
 
 namespace {
 
-// The board's lock arrives with the board controller.
-void AddToLock(int) {}
+void AddToLock(int delta) {
+  if (GameManager* gm = GameManager::Instance()) gm->SetLockCnt(gm->LockCnt() + delta);
+}
 
 }  // namespace
 

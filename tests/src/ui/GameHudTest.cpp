@@ -14,6 +14,7 @@
 #include "ui/game/GamePageKey.h"
 #include "ui/game/GamePageKeys.h"
 #include "ui/pages/PageManager.h"
+#include "ui/pages/SlidePanel.h"
 
 namespace {
 
@@ -163,6 +164,31 @@ TEST_F(GameHudTest, AFlyingKeyLandsInTheNextFreeSlotPulsesTheRowAndGoes) {
   UserDataModel::Instance().SetKeyCount(3);
   page->FlyKey({100, 200, 0});
   EXPECT_FALSE(row->GetNode().ActiveSelf());
+}
+
+TEST_F(GameHudTest, ASlidingPageHoldsTheBoardLockUntilItsCloseAndEscClosesIt) {
+  ff::Node* canvas = app->Scenes().ActiveScene()->Find("Canvas");
+  ff::Node* pageNode = canvas->CreateChild("SlidingPage");
+  pageNode->AddComponent<ff::RectTransform>()->Stretch();
+  auto* panel = pageNode->AddComponent<SlidePanel>();
+  panel->content = pageNode->CreateChild("content");
+  panel->content->AddComponent<ff::RectTransform>()->Stretch();
+  panel->boardRoot = panel->content->CreateChild("boardRoot");
+  panel->boardRoot->AddComponent<ff::RectTransform>()->Stretch();
+  panel->content->SetActive(false);
+
+  panel->SlideIn();
+  EXPECT_EQ(Board().LockCnt(), 1);
+  Seconds(0.5f);
+  const ff::Vec3 before = Piece(1)->GetNode().Position();
+  Swipe(before, {1, 0});  // the board is locked under the page
+  EXPECT_EQ(Board().MovesMade(), 0);
+  Platform().KeyPress(ff::KeyCode::Escape);
+  app->RunFrames(1);
+  EXPECT_EQ(Board().LockCnt(), 1);  // until the panel is out
+  Seconds(0.6f);
+  EXPECT_FALSE(panel->IsOpen());
+  EXPECT_EQ(Board().LockCnt(), 0);
 }
 
 }  // namespace
