@@ -195,7 +195,9 @@ void Node::SetActive(bool active) {
 }
 
 void Node::UpdateActiveInHierarchy(bool parentActive) {
-  const bool now = parentActive && activeSelf_;
+  // A node marked for destruction stays out of the frame (updates, drawing, picking)
+  // until it is freed at the frame's end.
+  const bool now = parentActive && activeSelf_ && !destroyPending_;
   activeInHierarchy_ = now;
   // Components act only inside a scene: a free-standing tree stays dormant.
   for (size_t i = 0; i < components_.size(); ++i) components_[i]->SetActiveState(now && scene_ != nullptr);
@@ -245,6 +247,7 @@ void Node::Destroy(Node* node) {
   if (!node || node->destroyPending_) return;
   if (SceneManager* sm = SceneManager::Current(); sm && node->scene_) {
     node->destroyPending_ = true;
+    node->UpdateActiveInHierarchy(false);
     sm->QueueDestroy(node);
   } else {
     DestroyImmediate(node);

@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <chrono>
+#include <random>
 
 namespace {
 
@@ -27,7 +29,7 @@ std::string CommandLine::Usage() {
          "  --headless          no window: null renderer and audio, exact 1/30 s frames\n"
          "  --offscreen         real rendering with no display (SDL offscreen driver)\n"
          "  --frames N          exit with status 0 after N frames\n"
-         "  --seed N            seed of the game's random numbers\n"
+         "  --seed N            seed of the game's random numbers (default: from the system's entropy)\n"
          "  --profile DIR       folder of prefs.db and analytics.db (default: per-user data folder)\n"
          "  --data DIR          folder of the game data (default: the installed data/)\n"
          "  --window WxH        window size in pixels (default 540x960)\n"
@@ -104,5 +106,17 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       return std::nullopt;
     }
   }
+  // Without --seed every run draws its own numbers (A/B variant, reward foods, key
+  // pieces); with it a run replays exactly.
+  if (!o.seedGiven) o.seed = EntropySeed();
   return cl;
+}
+
+uint64_t CommandLine::EntropySeed() {
+  std::random_device device;
+  const uint64_t high = static_cast<uint64_t>(device()) << 32;
+  const uint64_t low = device();
+  // Mixed with the clock in case the device is a fixed-sequence fallback.
+  const auto ticks = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return (high | low) ^ (ticks * 0x9e3779b97f4a7c15ull);
 }

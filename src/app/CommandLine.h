@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,4 +15,6 @@ struct CommandLine {
 
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
   static std::string Usage();
+  // A fresh seed from the system's entropy source.
+  static uint64_t EntropySeed();
 };

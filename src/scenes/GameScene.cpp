@@ -18,7 +18,14 @@
 #include "services/ads/BriskADManager.h"
 #include "services/analytics/ABTestUtils.h"
 #include "services/analytics/StatisticsController.h"
+#include "presentation/icons/Icons.h"
+#include "ui/Button.h"
 #include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/RectTransform.h"
+#include "ui/Text.h"
+#include "ui/game/GamePage.h"
+#include "ui/game/GamePassPromptController.h"
 #include "ui/UiTheme.h"
 
 namespace {
@@ -33,6 +40,72 @@ constexpr ff::Vec3 kCameraThreeCol{0, 0.35f, -7.0f};
 constexpr ff::Vec3 kPlateHome{0, -0.6f, 0.2f};
 
 constexpr uint32_t Without(uint32_t mask, int layer) { return mask & ~(1u << layer); }
+
+ff::Node* Element(ff::Node* parent, const char* name, ff::Vec2 anchor, ff::Vec2 size, ff::Vec2 position = {0, 0}) {
+  ff::Node* n = parent->CreateChild(name);
+  auto* rt = n->AddComponent<ff::RectTransform>();
+  rt->SetAnchor(anchor);
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(position);
+  return n;
+}
+
+// The tap-to-eat prompt, over everything else on the canvas (layout in canvas units).
+GamePassPromptController* BuildPassPrompt(ff::Node* canvas) {
+  using ff::UiTheme;
+  ff::Node* root = canvas->CreateChild("GamePassPrompt");
+  root->AddComponent<ff::RectTransform>()->Stretch();
+
+  ff::Node* button = root->CreateChild("passGameButton");
+  button->AddComponent<ff::RectTransform>()->Stretch();
+  button->AddComponent<ff::Image>()->SetColor(ff::Color(1, 1, 1, 0));
+  button->AddComponent<ff::Button>();
+  button->SetActive(false);
+
+  auto* tap = Element(root, "tapEat", {0.5f, 0.5f}, {900, 160}, {0, -560})->AddComponent<ff::Text>();
+  tap->SetText("Tap to eat!");
+  tap->SetFontSize(UiTheme::kTitleSize);
+  tap->SetColor(UiTheme::kTomato);
+  tap->SetOutline(UiTheme::kWhite, 8);
+  tap->SetShadow(UiTheme::kShadow, {0, -6});
+  tap->SetAlignment(ff::TextAnchor::MiddleCenter);
+  tap->SetRaycastTarget(false);
+  tap->GetNode().SetActive(false);
+
+  ff::Node* nomNode = Element(root, "gameNom", {0.5f, 0.5f}, {420, 420});
+  auto* nom = nomNode->AddComponent<ff::Image>();
+  nom->SetIcon(ff::Icons::Drawer(ff::IconKind::Star));
+  nom->SetColor(UiTheme::kMustard);
+  nom->SetRaycastTarget(false);
+  auto* word = Element(nomNode, "word", {0.5f, 0.5f}, {420, 200})->AddComponent<ff::Text>();
+  word->SetText("Nom!");
+  word->SetFontSize(120);
+  word->SetColor(UiTheme::kTomatoDark);
+  word->SetOutline(UiTheme::kWhite, 8);
+  word->SetAlignment(ff::TextAnchor::MiddleCenter);
+  word->SetRaycastTarget(false);
+  nomNode->SetActive(false);
+
+  auto finger = [&](const char* name, ff::Vec2 at, float tilt) {
+    ff::Node* n = Element(root, name, {0.5f, 0.5f}, {220, 220}, at);
+    auto* img = n->AddComponent<ff::Image>();
+    img->SetIcon(ff::Icons::Drawer(ff::IconKind::PointingHand));
+    img->SetRaycastTarget(false);
+    n->SetLocalEulerAngles({0, 0, tilt});
+    n->SetActive(false);
+    return n;
+  };
+  ff::Node* up = finger("fingerUp", {170, -300}, 20);
+  ff::Node* down = finger("fingerDown", {150, -330}, 10);
+
+  auto* prompt = root->AddComponent<GamePassPromptController>();
+  prompt->tapEat = tap;
+  prompt->gameNom = nom;
+  prompt->fingerUp = up;
+  prompt->fingerDown = down;
+  prompt->passGameButton = button;
+  return prompt;
+}
 }  // namespace
 
 void GameScene::AddServices(ff::Scene& scene) {
@@ -98,6 +171,7 @@ void GameScene::Build(ff::Scene& scene) {
   canvas->UseUiCamera(*uiCamera);
   camera->SetMain();  // picking stays with the board camera
   const GameSceneUi::Built ui = GameSceneUi::Build(scene, canvasNode, uiCamera);
+  if (ui.gamePage) ui.gamePage->passPrompt = BuildPassPrompt(canvasNode);
 
   // The board controller comes last: its first frame lays out the first level with
   // everything above in place.

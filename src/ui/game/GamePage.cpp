@@ -16,6 +16,7 @@
 #include "ui/Button.h"
 #include "ui/Text.h"
 #include "ui/game/GamePageKeys.h"
+#include "ui/game/GamePassPromptController.h"
 #include "ui/pages/PageManager.h"
 
 namespace {
@@ -156,7 +157,7 @@ void GamePage::OnGamePassEvent() {
 }
 
 void GamePage::OnFoodLoadFinshedEvent() {
-  // The tap-to-eat prompt is shown and started here once it is built.
+  if (passPrompt) passPrompt->Init();
 }
 
 void GamePage::OnUserMoneyChangedEvent() {

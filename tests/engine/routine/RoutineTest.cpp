@@ -92,7 +92,7 @@ TEST_F(RoutineFixture, StoppedOrOrphanedRoutinesNeverResume) {
   app.RunFrames(3);
   EXPECT_EQ(a, 4);
   EXPECT_EQ(b, 7);
-  EXPECT_EQ(c, 5);  // ran in the frame it was destroyed, then never again
+  EXPECT_EQ(c, 4);  // a node marked for destruction is out of the frame at once
   host->GetNode().SetActive(false);  // deactivating the node stops its routines
   app.RunFrames(2);
   EXPECT_EQ(b, 7);

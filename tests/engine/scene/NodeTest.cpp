@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "physics/BoxCollider.h"
+#include "physics/Physics.h"
 #include "platform/App.h"
+#include "render/Mesh.h"
+#include "render/MeshRenderer.h"
 #include "platform/HeadlessPlatform.h"
 #include "scene/Component.h"
 #include "scene/Node.h"
@@ -118,10 +122,44 @@ TEST_F(SceneFixture, LifecycleRunsInOrderAndDestructionIsDeferred) {
   log.clear();
   Weak<Node> weak(n);
   Node::Destroy(n);
-  EXPECT_TRUE(weak.Alive());  // still there until the end of the frame
+  EXPECT_TRUE(weak.Alive());  // still there until the end of the frame, but out of it
+  EXPECT_EQ(log, (std::vector<std::string>{"r:OnDisable"}));
   app.RunFrames(1);
   EXPECT_FALSE(weak.Alive());
-  EXPECT_EQ(log, (std::vector<std::string>{"r:Update", "r:OnDisable", "r:OnDestroy"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"r:OnDisable", "r:OnDestroy"}));
+}
+
+TEST_F(SceneFixture, ANodeMarkedForDestructionIsNeitherUpdatedDrawnNorPickedInTheRestOfItsFrame) {
+  Node* n = scene->CreateNode("piece");
+  Node* child = n->CreateChild("child");
+  child->AddComponent<Recorder>(&log, "c");
+  auto* box = n->AddComponent<BoxCollider>();
+  auto* renderer = child->AddComponent<MeshRenderer>();
+  auto mesh = std::make_shared<Mesh>();
+  mesh->vertices.resize(3);
+  mesh->indices = {0, 1, 2};
+  renderer->SetMesh(mesh);
+  const Ray ray{{0, 0, -5}, {0, 0, 1}};
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(ray, hit));
+  ASSERT_TRUE(renderer->Drawable());
+  Node::Destroy(n);
+  EXPECT_FALSE(n->ActiveInHierarchy());
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  EXPECT_FALSE(box->IsActiveAndEnabled());
+  EXPECT_FALSE(Physics::Raycast(ray, hit));
+  EXPECT_FALSE(renderer->Drawable());
+  // Activating it or moving it under a live parent does not bring it back.
+  n->SetActive(false);
+  n->SetActive(true);
+  Node* live = scene->CreateNode("live");
+  n->SetParent(live);
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  EXPECT_FALSE(Physics::Raycast(ray, hit));
+  log.clear();
+  app.RunFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"c:OnDestroy"}));
+  EXPECT_EQ(live->ChildCount(), 0u);
 }
 
 TEST_F(SceneFixture, SceneReplacementDestroysOldNodesButKeepsPersistentOnes) {

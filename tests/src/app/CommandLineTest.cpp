@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "core/Random.h"
 
 namespace {
 
@@ -31,6 +32,26 @@ TEST(CommandLine, BadArgumentsAreRefusedWithOneLineNamingThem) {
   ASSERT_TRUE(cl) << error;
   EXPECT_EQ(cl->options.profileDir, "/tmp/p");
   EXPECT_EQ(cl->options.dataDir, "d");
+}
+
+TEST(CommandLine, UnseededRunsDrawTheirOwnSeedsAndASeededRunReplays) {
+  std::string error;
+  const auto a = CommandLine::Parse({}, error);
+  const auto b = CommandLine::Parse({"--headless"}, error);
+  ASSERT_TRUE(a && b);
+  EXPECT_FALSE(a->options.seedGiven);
+  EXPECT_NE(a->options.seed, b->options.seed);
+  const auto c = CommandLine::Parse({"--seed", "42"}, error);
+  const auto d = CommandLine::Parse({"--seed", "42"}, error);
+  ASSERT_TRUE(c && d);
+  EXPECT_EQ(c->options.seed, 42u);
+  ff::Random rc(c->options.seed), rd(d->options.seed), ra(a->options.seed), rb(b->options.seed);
+  bool differ = false;
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(rc.NextU32(), rd.NextU32());
+    differ |= ra.NextU32() != rb.NextU32();
+  }
+  EXPECT_TRUE(differ);
 }
 
 }  // namespace
