@@ -12,7 +12,9 @@ namespace {
 struct GameLearnTest : GameSceneFixture {
   std::vector<LevelDataModel> Levels() const override {
     std::vector<LevelDataModel> levels{{1, {{0, 1, 0, -1}}}, {2, {{0, 1, -1, -1}, {1, 0, -1, -1}}}};
-    for (int id = 3; id <= 6; ++id) levels.push_back({id, {{0, 1, -1, -1}, {1, 0, -1, -1}}});
+    // Level 3 keeps a hint after its first move: the food at top middle onto the cover.
+    levels.push_back({3, {{0, 1, 1, -1}, {1, 1, 0, -1}}});
+    for (int id = 4; id <= 6; ++id) levels.push_back({id, {{0, 1, -1, -1}, {1, 0, -1, -1}}});
     return levels;
   }
   GameLearnController& Hand() { return *Board().gameLearn; }
@@ -71,6 +73,24 @@ TEST_F(GameLearnTest, TwoByTwoHintsTheTopRightFoodOntoTheTopLeftCoverAndLoopsEve
   // A swipe hides it at once.
   Swipe(Piece(1)->GetNode().Position(), {-1, 0}, 60);
   EXPECT_FALSE(Hand().learnRoot->ActiveSelf());
+}
+
+TEST_F(GameLearnTest, AResetWhileTheHandPlaysRestartsItOnceForTheResetBoard) {
+  StartAtLevel(3);
+  ASSERT_TRUE(app->RunUntil([&] { return Hand().Playing(); }, 150));
+  const size_t routines = app->Routines().Count();
+  Swipe(Piece(2)->GetNode().Position(), {-1, 0});
+  ASSERT_TRUE(Settle());
+  ASSERT_EQ(Board().MovesMade(), 1);
+  ASSERT_TRUE(Hand().Playing());
+  Platform().KeyPress(ff::KeyCode::R);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Board().MovesMade(), 0);
+  ASSERT_TRUE(Hand().Playing());
+  EXPECT_EQ(app->Routines().Count(), routines);  // one hand loop, not two
+  const float b = 0.1f + std::max(Piece(1)->heightTotal, Piece(0)->heightTotal);
+  ExpectNear(Hand().learnFingerStartPos, Expected(Piece(1), b));
+  ExpectNear(Hand().learnFingerEndPos, Expected(Piece(0), b));
 }
 
 TEST_F(GameLearnTest, SkippingLevelFiveHidesTheHandAndLevelSixShowsNone) {
