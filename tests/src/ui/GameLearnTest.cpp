@@ -78,16 +78,18 @@ TEST_F(GameLearnTest, TwoByTwoHintsTheTopRightFoodOntoTheTopLeftCoverAndLoopsEve
 TEST_F(GameLearnTest, AResetWhileTheHandPlaysRestartsItOnceForTheResetBoard) {
   StartAtLevel(3);
   ASSERT_TRUE(app->RunUntil([&] { return Hand().Playing(); }, 150));
-  const size_t routines = app->Routines().Count();
   Swipe(Piece(2)->GetNode().Position(), {-1, 0});
   ASSERT_TRUE(Settle());
   ASSERT_EQ(Board().MovesMade(), 1);
   ASSERT_TRUE(Hand().Playing());
+  const ff::RoutineHandle before = Hand()._playLearnRoutine;
   Platform().KeyPress(ff::KeyCode::R);
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Board().MovesMade(), 0);
   ASSERT_TRUE(Hand().Playing());
-  EXPECT_EQ(app->Routines().Count(), routines);  // one hand loop, not two
+  // One hand loop, not two: the one that played during the reset was stopped.
+  EXPECT_FALSE(app->Routines().IsRunning(before));
+  EXPECT_TRUE(app->Routines().IsRunning(Hand()._playLearnRoutine));
   const float b = 0.1f + std::max(Piece(1)->heightTotal, Piece(0)->heightTotal);
   ExpectNear(Hand().learnFingerStartPos, Expected(Piece(1), b));
   ExpectNear(Hand().learnFingerEndPos, Expected(Piece(0), b));
