@@ -10,14 +10,6 @@
 #include "ui/pages/PageManager.h"
 #include "ui/pages/UITouch.h"
 
-namespace {
-
-void AddToLock(int delta) {
-  if (GameManager* gm = GameManager::Instance()) gm->SetLockCnt(gm->LockCnt() + delta);
-}
-
-}  // namespace
-
 bool SlidePanel::IsOpen() const { return content && content->ActiveSelf(); }
 
 bool SlidePanel::Guarded() const {
@@ -46,7 +38,11 @@ float SlidePanel::ScreenWidthUnits(float extraPixels) const {
 void SlidePanel::SlideIn() {
   if (!boardRoot || !content || IsOpen()) return;
   auto& tweens = ff::Tweens();
-  AddToLock(+1);
+  if (GameManager* gm = GameManager::Instance()) {
+    gm->SetLockCnt(gm->LockCnt() + 1);
+    lockedLevel_ = &gm->Level();
+    lockedLvId_ = gm->LvId();
+  }
   const float s = static_cast<float>(side);
   ff::Vec3 p = boardRoot->LocalPosition();
   boardRoot->SetLocalPosition({s * ScreenWidthUnits(50), p.y, p.z});
@@ -114,7 +110,11 @@ void SlidePanel::CloseBySlide() {
 void SlidePanel::Closed() {
   ff::Tweens().Kill(tweenId);
   if (content) content->SetActive(false);
-  AddToLock(-1);
+  // The lock belongs to the level it was raised on: a level started meanwhile has a
+  // count of its own that this page never raised.
+  if (GameManager* gm = GameManager::Instance(); gm && lockedLevel_ == &gm->Level() && lockedLvId_ == gm->LvId())
+    gm->SetLockCnt(gm->LockCnt() - 1);
+  lockedLevel_ = nullptr;
   if (PageManager* pm = PageManager::Instance()) pm->PageClosed(this);
   if (onClosed) onClosed();
 }

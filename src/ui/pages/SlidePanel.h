@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,4 +65,8 @@ class SlidePanel : public ff::Component {
   float PixelsToUnits(float pixels) const;
   float ScreenWidthUnits(float extraPixels) const;
   void Closed();
+
+  // The level whose lock the open page holds (its state and number).
+  const void* lockedLevel_ = nullptr;
+  int32_t lockedLvId_ = 0;
 };

@@ -189,6 +189,15 @@ TEST_F(GameHudTest, ASlidingPageHoldsTheBoardLockUntilItsCloseAndEscClosesIt) {
   Seconds(0.6f);
   EXPECT_FALSE(panel->IsOpen());
   EXPECT_EQ(Board().LockCnt(), 0);
+
+  // A level that starts under the open page keeps its own count: the close leaves it be.
+  panel->SlideIn();
+  Seconds(0.5f);
+  Board().SkipLevel();
+  ASSERT_TRUE(Settle());
+  Platform().KeyPress(ff::KeyCode::Escape);
+  Seconds(0.6f);
+  EXPECT_EQ(Board().LockCnt(), 0);
 }
 
 }  // namespace
