@@ -9,6 +9,7 @@
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "ui/Button.h"
+#include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
@@ -27,7 +28,7 @@ using ff::Vec2;
 
 // Layout in canvas units (1080 wide; taller screens get more height).
 constexpr float kTopMargin = 70;      // from the top edge to the top bar
-constexpr float kTopBarFix = 70;      // extra drop below a tall phone's notch (pixels)
+constexpr float kTopBarFix = 70;      // extra drop below a tall phone's notch
 constexpr float kCornerButton = 150;  // settings and food
 constexpr float kBoardButton = 190;   // undo, reset, skip
 constexpr float kBottomRowY = 260;    // centre of the bottom row above the bottom edge
@@ -198,8 +199,11 @@ GameSceneUi::Built GameSceneUi::Build(ff::Scene& scene, ff::Node* canvasNode, ff
   page->unDOBtn->GetNode().SetLocalScale(ff::Vec3(0));
   page->skipBtn->GetNode().SetLocalScale(ff::Vec3(0));
 
-  // Under a tall phone's notch the top bar drops a little (once, at creation).
-  hud->AddComponent<UIAutoFix>(std::vector<UIAdapt>{{AnchorPreSet::TOP, top, kTopBarFix}});
+  // Under a tall phone's notch the top bar drops a little (once, at creation). The fix
+  // moves in screen pixels, so the distance is scaled to keep it the same in the layout.
+  const auto* canvas = canvasNode->GetComponent<ff::Canvas>();
+  const float pixels = kTopBarFix * (canvas ? canvas->ScaleFactor() : 1.0f);
+  hud->AddComponent<UIAutoFix>(std::vector<UIAdapt>{{AnchorPreSet::TOP, top, pixels}});
 
   built.learn = BuildHand(scene, canvasNode);
   return built;
