@@ -36,7 +36,7 @@ std::string CommandLine::Usage() {
          "  --screenshot FILE   write the last rendered frame to FILE (PNG) at exit\n"
          "  --fps               show the frame-time overlay\n"
          "  --gallery           show every food model\n"
-         "  --autoplay          the solver plays through the real input path (arrives with the board)\n"
+         "  --autoplay          the solver plays through the real input path\n"
          "  --levels N          with --autoplay: stop after N won levels\n";
 }
 

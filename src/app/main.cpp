@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
   // A catalogue that could not be used has already been reported in one line.
   if (!ApplicationModel::LoadError().empty()) return 1;
   if (ff::Scene* scene = app.Scenes().ActiveScene(); scene && o.headless)
-    std::fprintf(stderr, "flipfeast: scene %s active after %d frames\n", scene->Name().c_str(), o.frames);
+    std::fprintf(stderr, "flipfeast: scene %s active after %lld frames\n", scene->Name().c_str(),
+                 static_cast<long long>(app.GetClock().FrameCount()));
   return status != 0 ? status : screenshotFailed ? 1 : 0;
 }

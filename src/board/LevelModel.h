@@ -24,6 +24,7 @@ class LevelModel {
   const std::vector<FoodController*>& UnDoFoodList() const { return unDoFoodList; }
   // A copy of the catalogue record: the set-up trims its rows, the catalogue stays whole.
   LevelDataModel& CurrentLevelData() { return currentLevelData; }
+  const LevelDataModel& CurrentLevelData() const { return currentLevelData; }
   void SetCurrentLevelData(const LevelDataModel& v) { currentLevelData = v; }
   float MaxHeightTotal() const { return maxHeightTotal; }
   // Raise-only: a lower value is ignored.

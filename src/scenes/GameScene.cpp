@@ -2,6 +2,7 @@
 
 #include "scenes/GameSceneUi.h"
 
+#include "board/AutoPlayer.h"
 #include "board/GameCameraRoot.h"
 #include "board/GameManager.h"
 #include "board/PlateController.h"
@@ -11,6 +12,7 @@
 #include "presentation/GameAudioManager.h"
 #include "presentation/GameEffectsModel.h"
 #include "presentation/food/FoodModelFactory.h"
+#include "platform/App.h"
 #include "render/Camera.h"
 #include "scene/Node.h"
 #include "scene/Resources.h"
@@ -184,5 +186,7 @@ void GameScene::Build(ff::Scene& scene) {
   gm->gameUI.plateRoot = plate;
   gm->passGamePlateMovePosition = kPlateHome;
   gm->gameLearn = ui.learn;
+  if (ff::App* app = ff::App::CurrentOrNull(); app && app->Options().autoplay)
+    scene.CreateNode("AutoPlayer")->AddComponent<AutoPlayer>(app->Options().levels, stdout);
   ff::Log::Info("GAME scene active");
 }

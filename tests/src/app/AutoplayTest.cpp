@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "prefs/Prefs.h"
+#include "services/analytics/AnalyticsLogReader.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GameRun {
+  int status = -1;
+  std::string out;
+};
+
+GameRun Game(const std::string& args) {
+  const std::string cmd = std::string(FF_BINARY_DIR) + "/flipfeast " + args + " 2>/dev/null";
+  GameRun r;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 512> buf;
+  while (size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+  const int raw = ::pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+TEST(Autoplay, ThreeLevelsArePlayedThroughTheInputPathPassedStoredAndLogged) {
+  TempDir dir("autoplay");
+  const GameRun r = Game("--headless --autoplay --levels 3 --seed 5 --profile '" + dir.path.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 3u) << r.out;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(lines[i].rfind("level " + std::to_string(i + 1) + ": ", 0), 0u) << lines[i];
+
+  ff::Prefs prefs;
+  ASSERT_TRUE(prefs.Open((dir.path / "prefs.db").string()));
+  EXPECT_EQ(prefs.GetInt("userPassLevel", 0), 3);
+  std::vector<AnalyticsLogReader::Event> events;
+  std::vector<AnalyticsLogReader::UserProperty> properties;
+  std::string error;
+  ASSERT_TRUE(AnalyticsLogReader::Read((dir.path / "analytics.db").string(), events, properties, error)) << error;
+  int starts = 0, finishes = 0;
+  for (const auto& e : events) {
+    starts += e.name == "game_start";
+    finishes += e.name == "game_finish";
+  }
+  EXPECT_EQ(starts, 3);
+  EXPECT_EQ(finishes, 3);
+}
+
+TEST(Autoplay, TheSameSeedPlaysTheSameGame) {
+  TempDir a("autoplay-a"), b("autoplay-b");
+  const GameRun ra = Game("--headless --autoplay --levels 4 --seed 9 --profile '" + a.path.string() + "'");
+  const GameRun rb = Game("--headless --autoplay --levels 4 --seed 9 --profile '" + b.path.string() + "'");
+  ASSERT_EQ(ra.status, 0);
+  EXPECT_EQ(ra.out, rb.out);
+}
+
+}  // namespace
