@@ -39,7 +39,7 @@ constexpr ff::Vec3 kCameraFourCol{0, 0.35f, -8.2f};
 constexpr ff::Vec3 kCameraThreeCol{0, 0.35f, -7.0f};
 // The plate waits behind the board's plane; the finished stack settles on it at this
 // height.
-constexpr ff::Vec3 kPlateHome{0, -0.6f, 0.2f};
+constexpr ff::Vec3 kPlateHome{0, -0.1f, 0.2f};
 
 constexpr uint32_t Without(uint32_t mask, int layer) { return mask & ~(1u << layer); }
 
@@ -64,7 +64,7 @@ GamePassPromptController* BuildPassPrompt(ff::Node* canvas) {
   button->AddComponent<ff::Button>();
   button->SetActive(false);
 
-  auto* tap = Element(root, "tapEat", {0.5f, 0.5f}, {900, 160}, {0, -560})->AddComponent<ff::Text>();
+  auto* tap = Element(root, "tapEat", {0.5f, 0.5f}, {900, 160}, {0, -330})->AddComponent<ff::Text>();
   tap->SetText("Tap to eat!");
   tap->SetFontSize(UiTheme::kTitleSize);
   tap->SetColor(UiTheme::kTomato);

@@ -97,14 +97,19 @@ struct BoardFixture : ::testing::Test {
     ApplicationModel::User().SetPassLevel(lvId - 1);
   }
 
-  // Builds "GAME" and runs its first frame (the first level is laid out).
-  void StartScene(uint64_t seed = 7) {
+  // Builds "GAME" and runs its first frame (the first level is laid out); headless
+  // unless another platform is given.
+  void StartScene(uint64_t seed = 7, std::unique_ptr<ff::Platform> other = nullptr) {
     ff::AppOptions o;
-    o.headless = true;
+    o.headless = !other;
     o.seed = seed;
     o.seedGiven = true;
-    auto p = std::make_unique<ff::HeadlessPlatform>(kWidth, kHeight);
-    platform = p.get();
+    std::unique_ptr<ff::Platform> p = std::move(other);
+    if (!p) {
+      auto headless = std::make_unique<ff::HeadlessPlatform>(kWidth, kHeight);
+      platform = headless.get();
+      p = std::move(headless);
+    }
     app = std::make_unique<ff::App>(o, std::move(p));
     app->Scenes().Register(GameScene::kName, &GameScene::Build);
     app->Scenes().LoadScene(GameScene::kName);

@@ -1,0 +1,85 @@
+#include "core/Random.h"
+#include "routine/RoutineScheduler.h"
+#include "scene/Scene.h"
+#include "src/board/BoardFixture.h"
+
+namespace {
+
+size_t CountNodes(const ff::Node& n) {
+  size_t count = 1;
+  for (const auto& c : n.Children()) count += CountNodes(*c);
+  return count;
+}
+
+struct Soak : BoardFixture {
+  size_t Nodes() const {
+    size_t n = 0;
+    for (const auto& root : app->Scenes().ActiveScene()->Roots()) n += CountNodes(*root);
+    return n;
+  }
+};
+
+// Random play for 20,000 frames: swipes anywhere in any direction, undos, resets, skips
+// and, on a won level, taps. It must never crash, always come back to an unlocked board,
+// and hold no more nodes, tweens or routines than a busy level needs.
+TEST_F(Soak, RandomPlayForTwentyThousandFramesStaysConsistentAndBounded) {
+  UseShippedLevels();
+  StartScene(2024);
+  ff::Random rng(77);
+  const GAMEDIRECT dirs[4] = {GAMEDIRECT::LEFT, GAMEDIRECT::RIGHT, GAMEDIRECT::UP, GAMEDIRECT::DOWN};
+  size_t maxNodes = 0, maxTweens = 0, maxRoutines = 0;
+  int levels = 0, skips = 0, wins = 0;
+  int32_t lastLevel = gm->LvId();
+  while (app->GetClock().FrameCount() < 20000) {
+    if (gm->LvId() != lastLevel) {
+      lastLevel = gm->LvId();
+      ++levels;
+    }
+    if (gm->PassGame()) {
+      Swipe({kWidth / 2.0f, kHeight / 2.0f}, {0, 0}, 1);  // a tap on the eat prompt
+      Frames(rng.Range(0, 8));
+      continue;
+    }
+    const int roll = rng.Range(0, 100);
+    if (roll < 70) {
+      std::vector<FoodController*> roots;
+      for (FoodController* f : Pieces())
+        if (f->IsRoot()) roots.push_back(f);
+      if (!roots.empty()) {
+        FoodController* f = roots[static_cast<size_t>(rng.Range(0, static_cast<int>(roots.size())))];
+        const GAMEDIRECT d = dirs[rng.Range(0, 4)];
+        Swipe(Screen(f), Step(d) * static_cast<float>(rng.Range(30, 120)), rng.Range(1, 5));
+      }
+    } else if (roll < 85) {
+      gm->UNDOOption();
+    } else if (roll < 93) {
+      gm->StartRoutine(gm->ResetOption());
+    } else if (roll < 96 && gm->AcceptsInput()) {
+      ++skips;
+      BriskADManager::Instance()->ShowReward("skip", [this](bool ok) {
+        if (ok) gm->SkipLevel();
+      }, "default");
+    }
+    Frames(rng.Range(0, 12));
+    if (gm->PassGame()) ++wins;
+    maxNodes = std::max(maxNodes, Nodes());
+    maxTweens = std::max(maxTweens, ff::Tweens().ActiveCount());
+    maxRoutines = std::max(maxRoutines, app->Routines().Count());
+    // Now and then wait for the board to come to rest and check it.
+    if (rng.Range(0, 10) == 0 && !gm->PassGame()) {
+      for (int i = 0; i < 200 && (gm->LockCnt() > 0 || AnyPieceTweening()); ++i) Frames(1);
+      if (!gm->PassGame()) ExpectInvariants();
+      if (HasFailure()) break;
+    }
+  }
+  EXPECT_GT(levels, 5);
+  EXPECT_GT(skips, 3);
+  EXPECT_GT(wins, 0);
+  // The largest shipped board has 24 pieces; each piece is a handful of nodes, the scene
+  // itself a few hundred.
+  EXPECT_LT(maxNodes, 600u);
+  EXPECT_LT(maxTweens, 100u);
+  EXPECT_LT(maxRoutines, 20u);
+}
+
+}  // namespace
