@@ -16,10 +16,20 @@
 
 void AutoPlayer::Awake() {
   GameEventManager::OnFoodLoadFinshedEvent.Subscribe(FoodLoadFinshedEvent::Of(this, &AutoPlayer::OnPresented));
+  GameEventManager::OnGameStartEvent.Subscribe(GameStartEvent::Of(this, &AutoPlayer::OnGameStart));
 }
 
 void AutoPlayer::OnDestroy() {
   GameEventManager::OnFoodLoadFinshedEvent.Unsubscribe(FoodLoadFinshedEvent::Of(this, &AutoPlayer::OnPresented));
+  GameEventManager::OnGameStartEvent.Unsubscribe(GameStartEvent::Of(this, &AutoPlayer::OnGameStart));
+}
+
+void AutoPlayer::OnGameStart(int32_t) {
+  swipes = 0;
+  taps = 0;
+  tapWait = 0;
+  step = 0;
+  promptUp = false;
 }
 
 void AutoPlayer::Start() {
@@ -63,13 +73,6 @@ std::optional<BoardMove> AutoPlayer::NextMove() const {
 void AutoPlayer::Update() {
   GameManager* gm = GameManager::Instance();
   if (!gm || gm->Level().FoodList().empty()) return;
-  if (gm->LvId() != lastLevel) {
-    lastLevel = gm->LvId();
-    swipes = 0;
-    taps = 0;
-    step = 0;
-    promptUp = false;
-  }
 
   if (step > 0) {  // a swipe in progress: one pointer step a frame, then up
     if (step * kStepPixels <= GameManager::kSwipeThreshold + kStepPixels) {

@@ -36,12 +36,12 @@ class AutoPlayer : public ff::Component {
   void Queue(int type, ff::Vec2 p);
   void OnLevelPassed(int32_t lvId);
   void OnPresented() { promptUp = true; }
+  void OnGameStart(int32_t lvId);
 
   int levelLimit;
   std::FILE* out;
   int passed = 0;
   int swipes = 0;
-  int32_t lastLevel = -1;
   // The swipe in progress: steps taken so far (0: none), where it began and which way.
   int step = 0;
   ff::Vec2 from{0};
