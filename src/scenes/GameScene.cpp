@@ -108,6 +108,27 @@ GamePassPromptController* BuildPassPrompt(ff::Node* canvas) {
   prompt->passGameButton = button;
   return prompt;
 }
+
+// The short "ad break" notice before a start-of-level interstitial.
+ff::Node* BuildAdBreak(ff::Node* canvas) {
+  using ff::UiTheme;
+  ff::Node* root = canvas->CreateChild("adBreak");
+  root->AddComponent<ff::RectTransform>()->Stretch();
+  root->AddComponent<ff::Image>()->SetColor(ff::Color(UiTheme::kBackdrop.r, UiTheme::kBackdrop.g, UiTheme::kBackdrop.b, 0.55f));
+  ff::Node* card = Element(root, "card", {0.5f, 0.5f}, {640, 220});
+  auto* panel = card->AddComponent<ff::Image>();
+  panel->SetColor(UiTheme::kCream);
+  panel->SetCornerRadius(UiTheme::kCornerRadius);
+  panel->SetShadow(UiTheme::kShadow, {0, -10}, 24);
+  auto* text = Element(card, "text", {0.5f, 0.5f}, {600, 200})->AddComponent<ff::Text>();
+  text->SetText("Ad break");
+  text->SetFontSize(UiTheme::kTitleSize);
+  text->SetColor(UiTheme::kChocolate);
+  text->SetAlignment(ff::TextAnchor::MiddleCenter);
+  text->SetRaycastTarget(false);
+  root->SetActive(false);
+  return root;
+}
 }  // namespace
 
 void GameScene::AddServices(ff::Scene& scene) {
@@ -173,7 +194,9 @@ void GameScene::Build(ff::Scene& scene) {
   canvas->UseUiCamera(*uiCamera);
   camera->SetMain();  // picking stays with the board camera
   const GameSceneUi::Built ui = GameSceneUi::Build(scene, canvasNode, uiCamera);
-  if (ui.gamePage) ui.gamePage->passPrompt = BuildPassPrompt(canvasNode);
+  GamePassPromptController* prompt = BuildPassPrompt(canvasNode);
+  if (ui.gamePage) ui.gamePage->passPrompt = prompt;
+  ff::Node* adBreak = BuildAdBreak(canvasNode);
 
   // The board controller comes last: its first frame lays out the first level with
   // everything above in place.
@@ -184,6 +207,7 @@ void GameScene::Build(ff::Scene& scene) {
   gm->gameUI.gameEffects = effects;
   gm->gameUI.gameSceneCamera = cameraRoot;
   gm->gameUI.plateRoot = plate;
+  gm->gameUI.adBreak = adBreak;
   gm->passGamePlateMovePosition = kPlateHome;
   gm->gameLearn = ui.learn;
   if (ff::App* app = ff::App::CurrentOrNull(); app && app->Options().autoplay)
