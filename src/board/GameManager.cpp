@@ -531,13 +531,12 @@ void GameManager::UNDOOption() {
 }
 
 ff::Routine GameManager::ResetOption() {
-  if (level->UnDoFoodList().empty() || !AcceptsInput() || resetRunning) {
+  if (level->UnDoFoodList().empty() || !AcceptsInput()) {
     co_await ff::WaitFrame{};
     co_return;
   }
-  // The reset holds the lock from its first take-back to its last, so no touch slips
-  // into the frame between two of them.
-  resetRunning = true;
+  // The reset holds the lock from its first take-back to its last, so no touch (and no
+  // second reset) slips into the frame between two of them.
   LevelModel* playing = level.get();
   SetLockCnt(LockCnt() + 1);
   while (!level->UnDoFoodList().empty()) {
@@ -552,10 +551,9 @@ ff::Routine GameManager::ResetOption() {
     // lambda inside this loop (a crash on the second take-back in optimised builds).
     ff::WaitUntil tookBack{[finished] { return *finished; }};
     co_await tookBack;
-    if (level.get() != playing) co_return;
+    if (level.get() != playing) co_return;  // the level was replaced under the reset
   }
   SetLockCnt(LockCnt() - 1);
-  resetRunning = false;
   if (LvId() <= ApplicationModel::GameLearnMaxLevel) LearnPlayHint();
   StatisticsController::LogEvent("game_reset_button_click", AttributeMap{{"stage", Stage(LvId())}});
 }
@@ -597,10 +595,10 @@ void GameManager::FlipFoodCompletePassGame(ff::Node* root, ff::Sequence flipSequ
 }
 
 ff::Routine GameManager::MoveUpFood(ff::Node* root, ff::Sequence flipSequense) {
+  const ff::Weak<ff::Node> rootAlive(root);
   while (flipSequense.IsActive()) co_await ff::WaitEndOfFrame{};
   PlateController* plate = gameUI.plateRoot;
-  if (!plate || !root) co_return;
-  ff::Weak<ff::Node> rootAlive(root);
+  if (!plate || !rootAlive) co_return;
   if (GameAudioManager* audio = Audio()) audio->PlayWin();
   const float y = passGamePlateMovePosition.y;
   const ff::Vec3 P = plate->InitPosition();
@@ -620,9 +618,10 @@ ff::Routine GameManager::MoveUpFood(ff::Node* root, ff::Sequence flipSequense) {
     const ff::Vec3 fr = f->flipRotate;
     open.Join(tw.LocalRotate(n, {fr.y < 90 ? fr.x + 30 : fr.x - 30, fr.y, fr.z}, 0.3f));
   }
-  open.OnComplete([this, root] {
+  open.OnComplete([this, rootAlive] {
     PlateController* pl = gameUI.plateRoot;
-    if (!pl) return;
+    ff::Node* root = rootAlive.Get();
+    if (!pl || !root) return;
     const float yy = passGamePlateMovePosition.y;
     const ff::Vec3 p0 = pl->InitPosition();
     ff::Node* plateN = &pl->GetNode();
@@ -639,9 +638,10 @@ ff::Routine GameManager::MoveUpFood(ff::Node* root, ff::Sequence flipSequense) {
     }
     const float n = static_cast<float>(pieces.size());
     close.Join(t.Move(plateN, {0, yy, p0.z}, 0.025f * (n - 1) + 0.3f).SetEase(ff::Ease::Linear));
-    close.OnComplete([this, root] {
+    close.OnComplete([this, rootAlive] {
       PlateController* pl2 = gameUI.plateRoot;
-      if (!pl2) return;
+      ff::Node* root = rootAlive.Get();
+      if (!pl2 || !root) return;
       GameEventManager::SendOnFoodLoadFinshedEvent();
       const float y2 = passGamePlateMovePosition.y;
       const ff::Vec3 p1 = pl2->InitPosition();

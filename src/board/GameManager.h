@@ -139,5 +139,4 @@ class GameManager : public ff::Component {
 
   std::unique_ptr<LevelModel> level;
   ff::RoutineHandle learnTimer;
-  bool resetRunning = false;
 };

@@ -17,6 +17,7 @@
 #include "scene/Node.h"
 #include "scene/Resources.h"
 #include "scene/Scene.h"
+#include "scenes/UiElement.h"
 #include "services/ads/BriskADManager.h"
 #include "services/analytics/ABTestUtils.h"
 #include "services/analytics/StatisticsController.h"
@@ -43,15 +44,6 @@ constexpr ff::Vec3 kPlateHome{0, -0.1f, 0.2f};
 
 constexpr uint32_t Without(uint32_t mask, int layer) { return mask & ~(1u << layer); }
 
-ff::Node* Element(ff::Node* parent, const char* name, ff::Vec2 anchor, ff::Vec2 size, ff::Vec2 position = {0, 0}) {
-  ff::Node* n = parent->CreateChild(name);
-  auto* rt = n->AddComponent<ff::RectTransform>();
-  rt->SetAnchor(anchor);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(position);
-  return n;
-}
-
 // The tap-to-eat prompt, over everything else on the canvas (layout in canvas units).
 GamePassPromptController* BuildPassPrompt(ff::Node* canvas) {
   using ff::UiTheme;
@@ -64,7 +56,7 @@ GamePassPromptController* BuildPassPrompt(ff::Node* canvas) {
   button->AddComponent<ff::Button>();
   button->SetActive(false);
 
-  auto* tap = Element(root, "tapEat", {0.5f, 0.5f}, {900, 160}, {0, -330})->AddComponent<ff::Text>();
+  auto* tap = UiElement(root, "tapEat", {0.5f, 0.5f}, {900, 160}, {0, -330})->AddComponent<ff::Text>();
   tap->SetText("Tap to eat!");
   tap->SetFontSize(UiTheme::kTitleSize);
   tap->SetColor(UiTheme::kTomato);
@@ -74,12 +66,12 @@ GamePassPromptController* BuildPassPrompt(ff::Node* canvas) {
   tap->SetRaycastTarget(false);
   tap->GetNode().SetActive(false);
 
-  ff::Node* nomNode = Element(root, "gameNom", {0.5f, 0.5f}, {420, 420});
+  ff::Node* nomNode = UiElement(root, "gameNom", {0.5f, 0.5f}, {420, 420});
   auto* nom = nomNode->AddComponent<ff::Image>();
   nom->SetIcon(ff::Icons::Drawer(ff::IconKind::Star));
   nom->SetColor(UiTheme::kMustard);
   nom->SetRaycastTarget(false);
-  auto* word = Element(nomNode, "word", {0.5f, 0.5f}, {420, 200})->AddComponent<ff::Text>();
+  auto* word = UiElement(nomNode, "word", {0.5f, 0.5f}, {420, 200})->AddComponent<ff::Text>();
   word->SetText("Nom!");
   word->SetFontSize(120);
   word->SetColor(UiTheme::kTomatoDark);
@@ -89,7 +81,7 @@ GamePassPromptController* BuildPassPrompt(ff::Node* canvas) {
   nomNode->SetActive(false);
 
   auto finger = [&](const char* name, ff::Vec2 at, float tilt) {
-    ff::Node* n = Element(root, name, {0.5f, 0.5f}, {220, 220}, at);
+    ff::Node* n = UiElement(root, name, {0.5f, 0.5f}, {220, 220}, at);
     auto* img = n->AddComponent<ff::Image>();
     img->SetIcon(ff::Icons::Drawer(ff::IconKind::PointingHand));
     img->SetRaycastTarget(false);
@@ -115,12 +107,12 @@ ff::Node* BuildAdBreak(ff::Node* canvas) {
   ff::Node* root = canvas->CreateChild("adBreak");
   root->AddComponent<ff::RectTransform>()->Stretch();
   root->AddComponent<ff::Image>()->SetColor(ff::Color(UiTheme::kBackdrop.r, UiTheme::kBackdrop.g, UiTheme::kBackdrop.b, 0.55f));
-  ff::Node* card = Element(root, "card", {0.5f, 0.5f}, {640, 220});
+  ff::Node* card = UiElement(root, "card", {0.5f, 0.5f}, {640, 220});
   auto* panel = card->AddComponent<ff::Image>();
   panel->SetColor(UiTheme::kCream);
   panel->SetCornerRadius(UiTheme::kCornerRadius);
   panel->SetShadow(UiTheme::kShadow, {0, -10}, 24);
-  auto* text = Element(card, "text", {0.5f, 0.5f}, {600, 200})->AddComponent<ff::Text>();
+  auto* text = UiElement(card, "text", {0.5f, 0.5f}, {600, 200})->AddComponent<ff::Text>();
   text->SetText("Ad break");
   text->SetFontSize(UiTheme::kTitleSize);
   text->SetColor(UiTheme::kChocolate);

@@ -9,6 +9,7 @@
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "scenes/GameScene.h"
+#include "scenes/UiElement.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
@@ -19,15 +20,6 @@ namespace {
 using ff::Color;
 using ff::UiTheme;
 using ff::Vec2;
-
-ff::Node* Element(ff::Node* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 position = {0, 0}) {
-  ff::Node* n = parent->CreateChild(name);
-  auto* rt = n->AddComponent<ff::RectTransform>();
-  rt->SetAnchor(anchor);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(position);
-  return n;
-}
 
 // Layout in canvas units (1080 wide, portrait).
 constexpr float kBarWidth = 760;
@@ -58,13 +50,13 @@ void LoadingScene::Build(ff::Scene& scene) {
   bg->SetRaycastTarget(false);
 
   // A sun-like mustard disc behind the title.
-  auto* disc = Element(root, "TitleDisc", {0.5f, 0.5f}, {620, 620}, {0, 240})->AddComponent<ff::Image>();
+  auto* disc = UiElement(root, "TitleDisc", {0.5f, 0.5f}, {620, 620}, {0, 240})->AddComponent<ff::Image>();
   disc->SetShape(ff::ImageShape::Circle);
   disc->SetGradient(Color::Hex(0xFFD36B), UiTheme::kMustard);
   disc->SetShadow(UiTheme::kShadow, {0, -14}, 30);
   disc->SetRaycastTarget(false);
 
-  auto* title = Element(root, "Title", {0.5f, 0.5f}, {1000, 220}, {0, 250})->AddComponent<ff::Text>();
+  auto* title = UiElement(root, "Title", {0.5f, 0.5f}, {1000, 220}, {0, 250})->AddComponent<ff::Text>();
   title->SetText("Flip Feast");
   title->SetFontSize(150);
   title->SetColor(UiTheme::kTomato);
@@ -72,14 +64,14 @@ void LoadingScene::Build(ff::Scene& scene) {
   title->SetShadow(UiTheme::kShadow, {0, -8});
   title->SetAlignment(ff::TextAnchor::MiddleCenter);
 
-  auto* tagline = Element(root, "Tagline", {0.5f, 0.5f}, {1000, 80}, {0, 50})->AddComponent<ff::Text>();
+  auto* tagline = UiElement(root, "Tagline", {0.5f, 0.5f}, {1000, 80}, {0, 50})->AddComponent<ff::Text>();
   tagline->SetText("stack it, flip it, eat it");
   tagline->SetFontSize(UiTheme::kSmallSize);
   tagline->SetColor(UiTheme::kChocolateSoft);
   tagline->SetAlignment(ff::TextAnchor::MiddleCenter);
 
   // The progress bar: a rounded track and a mustard fill drawn from the left.
-  ff::Node* bar = Element(root, "ProgressBar", {0.5f, 0.5f}, {kBarWidth, kBarHeight}, {0, kBarY});
+  ff::Node* bar = UiElement(root, "ProgressBar", {0.5f, 0.5f}, {kBarWidth, kBarHeight}, {0, kBarY});
   auto* track = bar->AddComponent<ff::Image>();
   track->SetCornerRadius(kBarHeight / 2);
   track->SetColor(UiTheme::kCreamDark);
@@ -93,7 +85,7 @@ void LoadingScene::Build(ff::Scene& scene) {
   fill->SetFillAmount(0);
   fill->SetRaycastTarget(false);
 
-  auto* text = Element(root, "LoadText", {0.5f, 0.5f}, {600, 90}, {0, kBarY - 90})->AddComponent<ff::Text>();
+  auto* text = UiElement(root, "LoadText", {0.5f, 0.5f}, {600, 90}, {0, kBarY - 90})->AddComponent<ff::Text>();
   text->SetFontSize(UiTheme::kBodySize);
   text->SetColor(UiTheme::kChocolate);
   // Left-aligned so the words stay put while the dots grow.
