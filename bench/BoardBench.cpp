@@ -106,7 +106,7 @@ BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
 // A whole level 20 played by the AutoPlayer, headless: wall time and frames of the level
 // (set-up to the next level's start), and heap allocations per frame on a second play
-// of the same level.
+// of the same level, with and without the last frame, which lays out the next level.
 void BM_AutoplayLevel20(benchmark::State& state) {
   Game game(20);
   bool done = false;
@@ -115,17 +115,25 @@ void BM_AutoplayLevel20(benchmark::State& state) {
     ApplicationModel::User().SetPassLevel(19);  // the next level is level 20 again
   };
   game.app->RunUntil([&] { return done; }, 5000);  // the warm-up play
-  double frames = 0, allocs = 0;
+  double frames = 0, allocs = 0, playAllocs = 0;
   for (auto _ : state) {
     done = false;
     const int64_t f0 = game.app->GetClock().FrameCount();
     const long long a0 = AllocationCount();
-    game.app->RunUntil([&] { return done; }, 5000);
+    long long beforeLast = a0;  // the last frame also lays out the next level
+    game.app->RunUntil(
+        [&] {
+          if (!done) beforeLast = AllocationCount();
+          return done;
+        },
+        5000);
     frames = static_cast<double>(game.app->GetClock().FrameCount() - f0);
     allocs = static_cast<double>(AllocationCount() - a0);
+    playAllocs = static_cast<double>(beforeLast - a0);
   }
   state.counters["frames"] = frames;
   state.counters["allocs/frame"] = frames > 0 ? allocs / frames : 0;
+  state.counters["play_allocs/frame"] = frames > 1 ? playAllocs / (frames - 1) : 0;
 }
 BENCHMARK(BM_AutoplayLevel20)->Unit(benchmark::kMillisecond)->Iterations(5);
 
