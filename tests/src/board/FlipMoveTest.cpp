@@ -1,7 +1,9 @@
 #include <cmath>
 #include <set>
 
+#include "audio/AudioSystem.h"
 #include "board/HoldModel.h"
+#include "haptics/Haptics.h"
 #include "model/GameEventManager.h"
 #include "src/board/BoardFixture.h"
 
@@ -296,6 +298,30 @@ TEST_F(FlipMove, AKeyIsCollectedAtTheEndOfTheFlipThatMovesOrHitsItsPiece) {
   gm->UNDOOption();
   Settle();
   EXPECT_EQ(gm->Level().ObtainKey(), 1);  // an undo does not give it back
+}
+
+TEST_F(FlipMove, LandingsTakeBacksAndWobblesSoundAndPulseOnlyWithTheirSettingsOn) {
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    ApplicationModel::isOpenSound = on;
+    ApplicationModel::isOpenVibrations = on;
+    Row();
+    auto& audio = ff::AudioSystem::Instance();
+    const int flips = audio.PlayCount("flip"), shakes = audio.PlayCount("shake");
+    ff::Haptics::Instance().ResetCounts();
+    SwipeCell(0, 1, GAMEDIRECT::RIGHT);
+    Settle();
+    gm->UNDOOption();
+    Settle();
+    SwipeCell(0, 0, GAMEDIRECT::UP);  // nothing above: a wobble
+    Settle();
+    EXPECT_EQ(audio.PlayCount("flip") - flips, on ? 2 : 0);
+    EXPECT_EQ(audio.PlayCount("shake") - shakes, on ? 1 : 0);
+    EXPECT_EQ(ff::Haptics::Instance().PulseCount(), on ? 2 : 0);
+    app.reset();
+  }
+  ApplicationModel::isOpenSound = true;
+  ApplicationModel::isOpenVibrations = true;
 }
 
 }  // namespace
