@@ -586,12 +586,24 @@ void GameManager::FlipFoodCompletePassGame(ff::Node* root, ff::Sequence flipSequ
   const float y = passGamePlateMovePosition.y;
   if (PlateController* plate = gameUI.plateRoot) {
     ff::Node& node = plate->GetNode();
-    node.SetPosition({root->Position().x, -5, node.Position().z});
+    node.SetPosition({root->Position().x, PlateStartY(node.Position().z), node.Position().z});
     node.SetActive(true);
   }
   const ff::Vec3 at = root->Position();
   ff::Tweens().Rotate(root, {30, 0, 0}, 0.5f);
   ff::Tweens().Move(root, {at.x, y - 0.5f, at.z}, 0.65f);
+}
+
+float GameManager::PlateStartY(float plateZ) const {
+  // Out of view below the board: y = -5, or lower when the camera sees further down.
+  float y = -5;
+  ff::Camera* camera = gameUI.gameSceneCamera ? gameUI.gameSceneCamera->_Camera() : nullptr;
+  if (camera && !camera->Orthographic()) {
+    const ff::Vec3 eye = camera->GetNode().Position();
+    const float halfHeight = std::tan(glm::radians(camera->FieldOfView() * 0.5f)) * std::abs(plateZ - eye.z);
+    y = std::min(y, eye.y - halfHeight - 1.0f);
+  }
+  return y;
 }
 
 ff::Routine GameManager::MoveUpFood(ff::Node* root, ff::Sequence flipSequense) {

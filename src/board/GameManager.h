@@ -129,6 +129,7 @@ class GameManager : public ff::Component {
   // a move starts from (and a take-back returns to) exact resting poses.
   void SettleRoot(FoodController& root);
   void NextScreenAfterPass();
+  float PlateStartY(float plateZ) const;
   void LearnStop();
   void LearnPlayHint();
   void HudInteractableUnDo(bool on);
