@@ -25,7 +25,6 @@ void AutoPlayer::OnDestroy() {
 }
 
 void AutoPlayer::OnGameStart(int32_t) {
-  swipes = 0;
   taps = 0;
   tapWait = 0;
   step = 0;
@@ -42,9 +41,7 @@ void AutoPlayer::Start() {
   }
 }
 
-void AutoPlayer::Queue(int type, ff::Vec2 p) {
-  ff::App::Current().GetInput().Queue({static_cast<ff::PointerEventType>(type), p});
-}
+void AutoPlayer::Queue(ff::PointerEventType type, ff::Vec2 p) { ff::App::Current().GetInput().Queue({type, p}); }
 
 bool AutoPlayer::BoardAtRest() const {
   const GameManager* gm = GameManager::Instance();
@@ -76,10 +73,10 @@ void AutoPlayer::Update() {
 
   if (step > 0) {  // a swipe in progress: one pointer step a frame, then up
     if (step * kStepPixels <= GameManager::kSwipeThreshold + kStepPixels) {
-      Queue(static_cast<int>(ff::PointerEventType::Move), from + dir * (kStepPixels * step));
+      Queue(ff::PointerEventType::Move, from + dir * (kStepPixels * step));
       ++step;
     } else {
-      Queue(static_cast<int>(ff::PointerEventType::Up), from + dir * (kStepPixels * (step - 1)));
+      Queue(ff::PointerEventType::Up, from + dir * (kStepPixels * (step - 1)));
       step = 0;
     }
     return;
@@ -93,8 +90,8 @@ void AutoPlayer::Update() {
       return;
     }
     const ff::Vec2 centre(ff::Screen::Width() * 0.5f, ff::Screen::Height() * 0.5f);
-    Queue(static_cast<int>(ff::PointerEventType::Down), centre);
-    Queue(static_cast<int>(ff::PointerEventType::Up), centre);
+    Queue(ff::PointerEventType::Down, centre);
+    Queue(ff::PointerEventType::Up, centre);
     ++taps;
     tapWait = kTapGapFrames;
     return;
@@ -118,9 +115,8 @@ void AutoPlayer::Update() {
     case MoveDirection::UP: dir = {0, 1}; break;  // screen y grows upwards
     case MoveDirection::DOWN: dir = {0, -1}; break;
   }
-  Queue(static_cast<int>(ff::PointerEventType::Down), from);
+  Queue(ff::PointerEventType::Down, from);
   step = 1;
-  ++swipes;
 }
 
 void AutoPlayer::OnLevelPassed(int32_t lvId) {

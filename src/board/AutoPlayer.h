@@ -5,6 +5,7 @@
 
 #include "board/BoardMove.h"
 #include "core/Math.h"
+#include "input/Input.h"
 #include "scene/Component.h"
 
 class GameManager;
@@ -23,7 +24,6 @@ class AutoPlayer : public ff::Component {
   static constexpr int kTapGapFrames = 9;   // between bites: each squash takes 0.2 s
 
   int LevelsPassed() const { return passed; }
-  int SwipesThisLevel() const { return swipes; }
 
   void Awake() override;
   void Start() override;
@@ -33,7 +33,7 @@ class AutoPlayer : public ff::Component {
  private:
   std::optional<BoardMove> NextMove() const;
   bool BoardAtRest() const;
-  void Queue(int type, ff::Vec2 p);
+  void Queue(ff::PointerEventType type, ff::Vec2 p);
   void OnLevelPassed(int32_t lvId);
   void OnPresented() { promptUp = true; }
   void OnGameStart(int32_t lvId);
@@ -41,7 +41,6 @@ class AutoPlayer : public ff::Component {
   int levelLimit;
   std::FILE* out;
   int passed = 0;
-  int swipes = 0;
   // The swipe in progress: steps taken so far (0: none), where it began and which way.
   int step = 0;
   ff::Vec2 from{0};
