@@ -1,6 +1,7 @@
 #include "model/GameEventManager.h"
 #include "presentation/food/FoodModel.h"
 #include "src/board/BoardFixture.h"
+#include "ui/Text.h"
 #include "ui/game/GamePassPromptController.h"
 
 namespace {
@@ -122,6 +123,34 @@ TEST_F(Completion, TheLevelsKeyIsCreditedWhenTheLevelIsPassed) {
   Frames(90);
   EXPECT_EQ(ApplicationModel::User().KeyCount(), 3);
   EXPECT_EQ(gm->LvId(), 8);
+}
+
+TEST_F(Completion, ThePromptsFingerSwitchesOnTutorialLevelsUntilTheFirstBiteAndTheTextGoesAtTheThird) {
+  for (int32_t lvId : {3, 6}) {
+    SCOPED_TRACE(lvId);
+    presented = 0;
+    WinL(lvId);
+    Frames(27);
+    ASSERT_EQ(presented, 1);
+    auto* prompt = app->Scenes().ActiveScene()->Find("GamePassPrompt")->GetComponent<GamePassPromptController>();
+    int upFrames = 0, downFrames = 0;
+    for (int i = 0; i < 30; ++i) {  // one second
+      upFrames += prompt->fingerUp->ActiveSelf();
+      downFrames += prompt->fingerDown->ActiveSelf();
+      EXPECT_FALSE(prompt->fingerUp->ActiveSelf() && prompt->fingerDown->ActiveSelf());
+      Frames(1);
+    }
+    EXPECT_EQ(upFrames > 10 && downFrames > 10, lvId <= 5);
+    EXPECT_EQ(upFrames + downFrames, lvId <= 5 ? 30 : 0);
+    Tap();
+    Frames(30);
+    EXPECT_FALSE(prompt->fingerUp->ActiveSelf() || prompt->fingerDown->ActiveSelf());
+    EXPECT_TRUE(prompt->tapEat->GetNode().ActiveSelf());
+    Tap();
+    Tap();
+    EXPECT_FALSE(prompt->tapEat->GetNode().ActiveSelf());
+    app.reset();
+  }
 }
 
 }  // namespace
