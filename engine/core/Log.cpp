@@ -23,6 +23,10 @@ void Log::SetCapture(std::string* sink) {
 
 void Log::Write(LogLevel level, std::string_view message) {
   if (!Enabled() || level < MinLevel()) return;
+  Put(level, message);
+}
+
+void Log::Put(LogLevel level, std::string_view message) {
   static constexpr const char* kNames[] = {"debug", "info", "warning", "error"};
   std::lock_guard lock(gMutex);
   std::fprintf(stderr, "[%s] %.*s\n", kNames[static_cast<int>(level)], static_cast<int>(message.size()),

@@ -158,7 +158,8 @@ FoodTemplate ApplicationModel::Template(int32_t food) {
   if (food < 0 || static_cast<size_t>(food) >= foodList.size()) {
     // A stored food the catalogue no longer has: show the first normal food rather than
     // read past the catalogue.
-    ff::Log::Warning("food {} is not in the catalogue of {}", food, foodList.size());
+    ff::Log::Alert("profile: food {} is not in the catalogue of {}; showing food {} instead", food, foodList.size(),
+                   foodList.size() > 1 ? 1 : 0);
     food = foodList.size() > 1 ? 1 : 0;
   }
   FoodTemplate t;

@@ -14,8 +14,9 @@ struct FoodTemplate {
 
   static constexpr const char* kTemplateFolder = "Prefabs/Cubes/";
 
-  // The parsed template (cached by Resources); null with one error line when missing.
-  ff::TemplatePtr Load() const { return ff::Resources::LoadTemplate(path); }
+  // The parsed template (cached by Resources); null when missing or broken, which is said
+  // once per template even while the engine's log is off.
+  ff::TemplatePtr Load() const;
   // A new piece from the template under `parent`; null when it cannot be built.
-  ff::Node* Instantiate(ff::Node* parent) const { return ff::Resources::Instantiate(path, parent); }
+  ff::Node* Instantiate(ff::Node* parent) const;
 };

@@ -45,7 +45,7 @@ std::vector<int32_t> UserDataModel::ReadList(const char* key, const char* defaul
   std::vector<int32_t> list;
   const std::string text = ff::Prefs::Default().GetString(key, defaultText);
   if (ParseList(text, list)) return list;
-  ff::Log::Warning("profile: stored {} is not a list of integers ({:.40}), using {}", key, text, defaultText);
+  ff::Log::Alert("profile: stored {} is not a list of integers ({:.40}), using {}", key, text, defaultText);
   list.clear();
   ParseList(defaultText, list);
   return list;

@@ -60,19 +60,21 @@ TEST(Clock, ScaledAndRealTimeAdvanceApart) {
   EXPECT_GT(c.RealTime(), 0.0);
 }
 
-TEST(Log, OffSwitchSilencesEverything) {
+TEST(Log, OffSwitchSilencesEverythingButAlerts) {
   std::string captured;
   Log::SetCapture(&captured);
   Log::Info("one {}", 1);
   Log::SetEnabled(false);
   Log::Error("two");
+  Log::Alert("saved data {}", "moved");
   Log::SetEnabled(true);
-  Log::SetMinLevel(LogLevel::Warning);
+  Log::SetMinLevel(LogLevel::Error);
   Log::Info("three");
   Log::Warning("four");
+  Log::Alert("five");
   Log::SetMinLevel(LogLevel::Info);
   Log::SetCapture(nullptr);
-  EXPECT_EQ(captured, "one 1\nfour\n");
+  EXPECT_EQ(captured, "one 1\nsaved data moved\nfive\n");
 }
 
 struct EulerCase {
