@@ -2,10 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@ namespace {
 // key remembers whether it holds an integer or a text.
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+constexpr int kBusyMs = 2000;
 
 bool IsDamaged(int code) {
   const int primary = code & 0xff;
@@ -38,6 +41,121 @@ std::string UtcStamp() {
 bool Exists(const std::string& path) {
   std::error_code ec;
   return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+bool IsDirectory(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+// A file name as an SQLite URI, with `query`; every byte a URI could read as syntax is escaped.
+std::string Uri(const std::string& path, const char* query) {
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri + "?" + query;
+}
+
+struct Failure {
+  std::string why;
+  int code = SQLITE_OK;
+  bool Damaged() const { return IsDamaged(code); }
+};
+
+// Opens `target` and checks every page. A connection for writing also must not have come up
+// read-only, gets the durable journal settings and the table. `first` runs before anything
+// reads the file. Null with `f` filled on failure.
+sqlite3* Connect(const std::string& target, int flags, bool forWriting, int busyMs, Failure& f,
+                 const char* first = nullptr) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(target.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  auto fail = [&](const std::string& what, int code) -> sqlite3* {
+    f.code = code;
+    f.why = what;
+    if (db && code != SQLITE_OK && rc != SQLITE_OK) f.why += std::string(": ") + sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return nullptr;
+  };
+  if (rc != SQLITE_OK) return fail("open failed", db ? sqlite3_extended_errcode(db) : rc);
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, busyMs);
+  auto exec = [&](const char* sql) { return rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
+  if (first && exec(first) != SQLITE_OK) return fail("locking mode", sqlite3_extended_errcode(db));
+  if (forWriting) {
+    if (sqlite3_db_readonly(db, "main") == 1) return fail("read-only", SQLITE_READONLY);
+    // journal_mode answers with a row; a file system without shared memory stays in its old
+    // mode, which with synchronous FULL is still durable.
+    if (exec("PRAGMA journal_mode=WAL") != SQLITE_OK) return fail("journal mode", sqlite3_extended_errcode(db));
+    if (exec("PRAGMA synchronous=FULL") != SQLITE_OK) return fail("synchronous", sqlite3_extended_errcode(db));
+  }
+  // The store is small, so checking every page when it is opened is cheap and catches a
+  // truncated or scribbled file before the game relies on it.
+  sqlite3_stmt* check = nullptr;
+  rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+  if (rc != SQLITE_OK) return fail("integrity check", sqlite3_extended_errcode(db));
+  rc = sqlite3_step(check);
+  std::string verdict;
+  if (rc == SQLITE_ROW) {
+    const unsigned char* t = sqlite3_column_text(check, 0);
+    verdict = t ? reinterpret_cast<const char*>(t) : "";
+  }
+  sqlite3_finalize(check);
+  if (rc != SQLITE_ROW) return fail("integrity check", sqlite3_extended_errcode(db));
+  if (verdict != "ok") {
+    // The verdict lists one problem a line; the log line keeps them on one.
+    for (char& c : verdict)
+      if (c == '\n' || c == '\r') c = ' ';
+    rc = SQLITE_OK;  // the verdict is the message
+    return fail("damaged: " + verdict, SQLITE_CORRUPT);
+  }
+  if (forWriting && exec(kSchema) != SQLITE_OK) return fail("schema", sqlite3_extended_errcode(db));
+  return db;
+}
+
+sqlite3* ConnectForWriting(const std::string& path, int busyMs, Failure& f) {
+  return Connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, true, busyMs, f);
+}
+
+// Every key/value row of `db`, in key order or against it, into `rows` (keys already there
+// are kept). Returns SQLITE_DONE when the whole table was read, else the code that stopped it.
+template <class Rows>
+int ReadRows(sqlite3* db, Rows& rows, bool descending) {
+  sqlite3_stmt* s = nullptr;
+  const char* sql = descending ? "SELECT key, value FROM prefs ORDER BY key DESC" : "SELECT key, value FROM prefs";
+  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
+    const int code = sqlite3_extended_errcode(db);
+    // A file that never got the table (created empty) holds no values.
+    sqlite3_stmt* t = nullptr;
+    bool hasTable = true;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = 'prefs'", -1, &t, nullptr) == SQLITE_OK)
+      hasTable = sqlite3_step(t) == SQLITE_ROW;
+    const int rc = sqlite3_finalize(t);
+    return hasTable || rc != SQLITE_OK ? code : SQLITE_DONE;
+  }
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    const auto* k = static_cast<const char*>(sqlite3_column_blob(s, 0));
+    std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+    if (rows.count(key)) continue;
+    const sqlite3_int64 i = sqlite3_column_int64(s, 1);
+    if (sqlite3_column_type(s, 1) == SQLITE_INTEGER) {
+      // Only what this store writes; a foreign out-of-range integer reads as a default anyway.
+      if (i >= INT_MIN && i <= INT_MAX) rows.emplace(std::move(key), static_cast<int>(i));
+    } else if (sqlite3_column_type(s, 1) == SQLITE_TEXT) {
+      const auto* t = static_cast<const char*>(sqlite3_column_blob(s, 1));
+      rows.emplace(std::move(key), std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s, 1))));
+    }
+  }
+  sqlite3_finalize(s);
+  return rc;
 }
 
 }  // namespace
@@ -70,6 +188,11 @@ std::string Prefs::Path() const {
   return path_;
 }
 
+bool Prefs::HasUnsavedChanges() const {
+  std::lock_guard lock(mutex_);
+  return holding_ && (heldClearAll_ || !held_.empty());
+}
+
 bool Prefs::OpenLocked(const std::string& path) {
   CloseLocked();
   warnedUnopened_ = false;
@@ -82,88 +205,28 @@ bool Prefs::OpenLocked(const std::string& path) {
   const fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
 
-  std::string error;
-  int code = SQLITE_OK;
-  if (Connect(path, error, code)) return true;
-  // A store another process holds locked, or memory running out, is not the file's fault:
-  // keep it and run from memory. Anything else at an existing path is a bad file.
-  const int primary = code & 0xff;
-  const bool fileAtFault = primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_NOMEM;
-  if (fileAtFault && Exists(path)) {
-    MoveAside(path, error);
-    if (!Exists(path) && Connect(path, error, code)) return true;
+  Failure f;
+  if ((db_ = ConnectForWriting(path, kBusyMs, f)) && Prepare()) {
+    path_ = path;
+    return true;
   }
-  Log::Warning("Prefs: cannot open {} ({}); preferences are kept in memory for this run", path, error);
-  OpenMemoryLocked();
-  return false;
+  if (f.Damaged() || IsDirectory(path)) {
+    ReplaceDamagedLocked(path, f.why);
+  } else {
+    // A full disk, a read-only file or folder, a lock, an I/O error: none of it is the
+    // file's fault, and none of it may cost the player what the file holds.
+    HoldChangesLocked(path, f.why, nullptr);
+  }
+  return db_ && !holding_;
 }
 
 void Prefs::OpenMemoryLocked() {
-  std::string error;
-  int code = SQLITE_OK;
-  if (!Connect(":memory:", error, code)) {
-    Log::Error("Prefs: cannot create an in-memory store ({})", error);
-    return;
-  }
-  path_.clear();
-}
-
-bool Prefs::Connect(const std::string& path, std::string& error, int& code) {
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
-  auto fail = [&](const std::string& what) {
-    error = what;
-    code = rc;
-    if (db_ && rc != SQLITE_OK) {
-      code = sqlite3_extended_errcode(db_);
-      error += std::string(": ") + sqlite3_errmsg(db_);
-    }
+  Failure f;
+  db_ = ConnectForWriting(":memory:", 0, f);
+  if (!db_ || !Prepare()) {
+    Log::Error("Prefs: cannot create an in-memory store ({})", f.why);
     CloseLocked();
-    return false;
-  };
-  if (rc != SQLITE_OK) return fail("open failed");
-  sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, 2000);
-  if (sqlite3_db_readonly(db_, "main") == 1) {
-    rc = SQLITE_READONLY;
-    return fail("read-only");
   }
-
-  // journal_mode answers with a row; a file system without shared memory stays in its old
-  // mode, which with synchronous FULL is still durable.
-  rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail("journal mode");
-  rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail("synchronous");
-
-  // The store is small, so checking every page at start-up is cheap and catches a
-  // truncated or scribbled file before the game relies on it.
-  sqlite3_stmt* check = nullptr;
-  rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
-  if (rc != SQLITE_OK) return fail("integrity check");
-  rc = sqlite3_step(check);
-  std::string verdict;
-  if (rc == SQLITE_ROW) {
-    const unsigned char* t = sqlite3_column_text(check, 0);
-    verdict = t ? reinterpret_cast<const char*>(t) : "";
-  }
-  sqlite3_finalize(check);
-  if (rc != SQLITE_ROW) return fail("integrity check");
-  if (verdict != "ok") {
-    rc = SQLITE_OK;  // the verdict is the message
-    fail("damaged: " + verdict);
-    code = SQLITE_CORRUPT;
-    return false;
-  }
-
-  rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail("schema");
-  if (!Prepare()) {
-    rc = sqlite3_errcode(db_);
-    return fail("prepare");
-  }
-  path_ = path;
-  return true;
 }
 
 bool Prefs::Prepare() {
@@ -177,6 +240,10 @@ bool Prefs::Prepare() {
 }
 
 void Prefs::CloseLocked() {
+  // Held changes get a last chance, and are not dropped without a word.
+  if (holding_) TrySaveLocked();
+  if (holding_ && canSave_ && (heldClearAll_ || !held_.empty()))
+    Log::Alert("Prefs: {} changes could not be written to {} and are lost", held_.size() + heldClearAll_, path_);
   for (sqlite3_stmt** s : {&get_, &set_, &delete_, &deleteAll_, &checkpoint_}) {
     sqlite3_finalize(*s);
     *s = nullptr;
@@ -184,25 +251,200 @@ void Prefs::CloseLocked() {
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
   path_.clear();
+  holding_ = canSave_ = heldClearAll_ = false;
+  held_.clear();
 }
 
-void Prefs::MoveAside(const std::string& path, const std::string& why) {
+namespace {
+
+// Renames `path` (and its journal files) out of the way; the new name, or empty with `error`.
+std::string MoveAside(const std::string& path, std::string& error) {
   std::string aside = path + ".corrupt-" + UtcStamp();
   for (int n = 1; Exists(aside); ++n) aside = path + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
   std::error_code ec;
   fs::rename(path, aside, ec);
   if (ec) {
-    Log::Warning("Prefs: {} could not be used ({}) nor moved aside ({})", path, why, ec.message());
+    error = ec.message();
+    return {};
+  }
+  // The old log belongs to the bad file; left in place, SQLite would replay it into the
+  // fresh store. An empty log and the index (rebuilt from the log) are not worth keeping.
+  for (const char* suffix : {"-wal", "-journal", "-shm"}) {
+    const std::string companion = path + suffix;
+    if (!Exists(companion)) continue;
+    const bool keep = std::string(suffix) != "-shm" && fs::file_size(companion, ec) > 0 && !ec;
+    if (keep) fs::rename(companion, aside + suffix, ec);
+    if (!keep || ec) fs::remove_all(companion, ec);
+  }
+  return aside;
+}
+
+// Writes `rows` (a monostate deletes its key) to `db` in one transaction, after clearing the
+// table when `clearAll`. SQLITE_DONE, or the code of the step that failed (rolled back).
+template <class Rows>
+int WriteRows(sqlite3* db, const Rows& rows, bool clearAll) {
+  int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return sqlite3_extended_errcode(db);
+  if (clearAll && sqlite3_exec(db, "DELETE FROM prefs", nullptr, nullptr, nullptr) != SQLITE_OK) rc = sqlite3_extended_errcode(db);
+  sqlite3_stmt* set = nullptr;
+  sqlite3_stmt* del = nullptr;
+  sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)", -1, &set, nullptr);
+  sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &del, nullptr);
+  if (!set || !del) rc = sqlite3_extended_errcode(db);
+  for (auto it = rows.begin(); rc == SQLITE_OK && it != rows.end(); ++it) {
+    const auto& [key, value] = *it;
+    sqlite3_stmt* s = std::holds_alternative<std::monostate>(value) ? del : set;
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (const int* i = std::get_if<int>(&value)) sqlite3_bind_int64(s, 2, *i);
+    if (const std::string* t = std::get_if<std::string>(&value))
+      sqlite3_bind_text(s, 2, t->data(), static_cast<int>(t->size()), SQLITE_STATIC);
+    if (sqlite3_step(s) != SQLITE_DONE) rc = sqlite3_extended_errcode(db);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+  }
+  sqlite3_finalize(set);
+  sqlite3_finalize(del);
+  if (rc == SQLITE_OK && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    rc = sqlite3_extended_errcode(db);
+  if (rc != SQLITE_OK) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+  }
+  return SQLITE_DONE;
+}
+
+}  // namespace
+
+void Prefs::UseMemoryCopyLocked(const Rows& rows) {
+  CloseLocked();
+  OpenMemoryLocked();
+  if (db_ && WriteRows(db_, rows, false) != SQLITE_DONE) Log::Error("Prefs: cannot copy the store into memory");
+}
+
+void Prefs::ReplaceDamagedLocked(const std::string path, const std::string why) {
+  CloseLocked();
+  // Whatever still reads back is kept: the scan stops at the first bad page, so the rows
+  // beyond it are read from the other end.
+  Rows rows;
+  if (!IsDirectory(path)) {
+    sqlite3* old = nullptr;
+    if (sqlite3_open_v2(Uri(path, "mode=ro").c_str(), &old, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+        SQLITE_OK) {
+      sqlite3_busy_timeout(old, kBusyMs);
+      if (ReadRows(old, rows, false) != SQLITE_DONE) ReadRows(old, rows, true);
+    }
+    sqlite3_close(old);
+  }
+  std::string error;
+  const std::string aside = MoveAside(path, error);
+  if (aside.empty()) {
+    Log::Alert("Prefs: {} is damaged ({}) and cannot be moved aside ({}); the {} values that still read back are "
+               "kept for this run only",
+               path, why, error, rows.size());
+    UseMemoryCopyLocked(rows);
+    path_ = path;
+    holding_ = true;  // never written: saving would go into the damaged file
     return;
   }
-  // The old log and index belong to the bad file; left in place, SQLite would replay the
-  // log into the fresh store.
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-    if (!Exists(path + suffix)) continue;
-    fs::rename(path + suffix, aside + suffix, ec);
-    if (ec) fs::remove_all(path + suffix, ec);
+  Log::Alert("Prefs: {} could not be used ({}); moved it to {} and started a fresh store with the {} values that "
+             "still read back",
+             path, why, aside, rows.size());
+  Failure f;
+  if ((db_ = ConnectForWriting(path, kBusyMs, f)) && Prepare()) {
+    path_ = path;
+    if (rows.empty()) return;
+    const int rc = WriteRows(db_, rows, false);
+    if (rc == SQLITE_DONE) return;
+    f.why = sqlite3_errstr(rc);
   }
-  Log::Warning("Prefs: {} could not be used ({}); moved it to {} and started a fresh store", path, why, aside);
+  // The fresh file takes no writes either: keep the kept values in memory and save them
+  // with the next change that goes through.
+  UseMemoryCopyLocked(rows);
+  path_ = path;
+  holding_ = canSave_ = true;
+  held_ = rows;
+  Log::Alert("Prefs: cannot write {} ({}); progress is not being saved for now: it is kept for this run and "
+               "written as soon as the file takes it",
+             path, f.why);
+}
+
+void Prefs::HoldChangesLocked(const std::string path, const std::string why, sqlite3* source) {
+  Rows rows;
+  bool known = !Exists(path);
+  Failure f;
+  if (source && !(known = ReadRows(source, rows, false) == SQLITE_DONE)) f.code = sqlite3_extended_errcode(source);
+  if (!known && !f.Damaged()) {
+    CloseLocked();
+    rows.clear();
+    // With no log beside it to miss, as a file nothing changes: that reads without creating
+    // anything beside it (companions made here would carry a read-only file's mode and keep
+    // the store read-only after the file is mended). Else the usual read-only way; else
+    // without the shared-memory index, which a full disk cannot make.
+    std::error_code ec;
+    const bool noLog = !Exists(path + "-wal") || fs::file_size(path + "-wal", ec) == 0;
+    const struct {
+      const char* query;
+      const char* first;
+    } ways[] = {{"immutable=1", nullptr}, {"mode=ro", nullptr}, {"mode=ro", "PRAGMA locking_mode=EXCLUSIVE"}};
+    for (const auto& way : ways) {
+      if (way.query == ways[0].query && !noLog) continue;
+      sqlite3* db = Connect(Uri(path, way.query), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false, kBusyMs, f, way.first);
+      if (db) {
+        const int rc = ReadRows(db, rows, false);
+        f.code = sqlite3_extended_errcode(db);
+        sqlite3_close(db);
+        known = rc == SQLITE_DONE;
+        if (!known) rows.clear();
+      }
+      if (known || f.Damaged()) break;
+    }
+  }
+  if (f.Damaged()) {
+    ReplaceDamagedLocked(path, f.why);
+    return;
+  }
+  UseMemoryCopyLocked(rows);
+  path_ = path;
+  holding_ = true;
+  canSave_ = known;
+  if (known) {
+    Log::Alert("Prefs: cannot write {} ({}); progress is not being saved for now: it is kept for this run and "
+               "written as soon as the file takes it",
+               path, why);
+  } else {
+    Log::Alert("Prefs: cannot read {} ({}); it is left as it is, and progress is not saved this run", path, why);
+  }
+}
+
+void Prefs::TrySaveLocked() {
+  if (!holding_ || !canSave_) return;
+  std::error_code ec;
+  const fs::path parent = fs::path(path_).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+  // No waiting on a lock here: the next change tries again.
+  Failure f;
+  sqlite3* file = ConnectForWriting(path_, 0, f);
+  if (!file) return;
+  if (WriteRows(file, held_, heldClearAll_) != SQLITE_DONE) {
+    sqlite3_close(file);
+    return;
+  }
+  const size_t saved = held_.size() + heldClearAll_;
+  const std::string path = path_;
+  holding_ = false;
+  held_.clear();
+  heldClearAll_ = false;
+  CloseLocked();
+  db_ = file;
+  sqlite3_busy_timeout(db_, kBusyMs);
+  if (!Prepare()) {
+    Log::Error("Prefs: cannot prepare the store at {}", path);
+    CloseLocked();
+    OpenMemoryLocked();
+    return;
+  }
+  path_ = path;
+  Log::Alert("Prefs: {} can be written again; saved the {} changes held meanwhile", path, saved);
 }
 
 void Prefs::EnsureOpenLocked() {
@@ -214,51 +456,84 @@ void Prefs::EnsureOpenLocked() {
   OpenMemoryLocked();
 }
 
-void Prefs::RecoverLocked(const std::string& why) {
-  const std::string path = path_;
-  CloseLocked();
-  if (path.empty()) {
-    OpenMemoryLocked();
-    return;
-  }
-  MoveAside(path, why);
-  std::string error;
-  int code = SQLITE_OK;
-  if (!Exists(path) && Connect(path, error, code)) return;
-  Log::Warning("Prefs: cannot reopen {} ({}); preferences are kept in memory for this run", path, error);
-  OpenMemoryLocked();
-}
-
-int Prefs::Step(sqlite3_stmt* stmt, const char* what) {
+int Prefs::Step(sqlite3_stmt* stmt) {
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
   }
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
-  if (rc != SQLITE_DONE && !IsDamaged(rc)) Log::Error("Prefs: {} failed: {}", what, sqlite3_errstr(rc));
   return rc;
 }
 
-void Prefs::Write(const std::string& key, Kind kind, const int* i, const std::string* s) {
+void Prefs::AfterRead(int rc) {
+  if (IsDamaged(rc) && !holding_ && !path_.empty()) ReplaceDamagedLocked(path_, sqlite3_errstr(rc));
+}
+
+int Prefs::Apply(const std::string& key, const Value& value) {
+  sqlite3_stmt* s = std::holds_alternative<std::monostate>(value) ? delete_ : set_;
+  if (!s) return SQLITE_MISUSE;
+  sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  if (const int* i = std::get_if<int>(&value)) sqlite3_bind_int64(s, 2, *i);
+  if (const std::string* t = std::get_if<std::string>(&value))
+    sqlite3_bind_text(s, 2, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+  return Step(s);
+}
+
+void Prefs::Change(const std::string& key, const Value& value) {
   std::lock_guard lock(mutex_);
   EnsureOpenLocked();
-  // One retry: a file found damaged mid-run is replaced and the write goes to the new one.
+  auto hold = [&] {
+    Apply(key, value);
+    held_[key] = value;
+  };
+  if (holding_) {
+    hold();
+    TrySaveLocked();
+    return;
+  }
+  // One retry: a file found damaged mid-run is replaced and the change goes to the new one.
   for (int attempt = 0; attempt < 2 && db_; ++attempt) {
-    sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (kind == Kind::Int)
-      sqlite3_bind_int64(set_, 2, *i);
-    else
-      sqlite3_bind_text(set_, 2, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
-    const int rc = Step(set_, "storing a value");
-    if (!IsDamaged(rc)) return;
-    RecoverLocked(sqlite3_errstr(rc));
+    const int rc = Apply(key, value);
+    if (rc == SQLITE_DONE) return;
+    if (IsDamaged(rc) && !path_.empty()) {
+      ReplaceDamagedLocked(path_, sqlite3_errstr(rc));
+    } else if (!path_.empty()) {
+      HoldChangesLocked(path_, sqlite3_errstr(rc), db_);
+    } else {
+      Log::Error("Prefs: storing a value failed: {}", sqlite3_errstr(rc));
+      return;
+    }
+    if (holding_) return hold();
   }
 }
 
-void Prefs::SetInt(const std::string& key, int value) { Write(key, Kind::Int, &value, nullptr); }
+void Prefs::SetInt(const std::string& key, int value) { Change(key, value); }
 
-void Prefs::SetString(const std::string& key, const std::string& value) {
-  Write(key, Kind::Text, nullptr, &value);
+void Prefs::SetString(const std::string& key, const std::string& value) { Change(key, value); }
+
+void Prefs::DeleteKey(const std::string& key) { Change(key, std::monostate{}); }
+
+void Prefs::DeleteAll() {
+  std::lock_guard lock(mutex_);
+  EnsureOpenLocked();
+  if (!deleteAll_) return;
+  if (!holding_) {
+    const int rc = Step(deleteAll_);
+    if (rc == SQLITE_DONE || path_.empty()) return;
+    if (IsDamaged(rc)) {
+      ReplaceDamagedLocked(path_, sqlite3_errstr(rc));
+    } else {
+      HoldChangesLocked(path_, sqlite3_errstr(rc), db_);
+    }
+    if (!holding_) {
+      if (deleteAll_) Step(deleteAll_);
+      return;
+    }
+  }
+  if (deleteAll_) Step(deleteAll_);
+  held_.clear();
+  heldClearAll_ = true;
+  TrySaveLocked();
 }
 
 int Prefs::GetInt(const std::string& key, int def) {
@@ -273,11 +548,11 @@ int Prefs::GetInt(const std::string& key, int def) {
     if (v >= INT_MIN && v <= INT_MAX)
       result = static_cast<int>(v);
     else
-      Log::Warning("Prefs: stored integer {} under \"{}\" is out of range; using {}", v, key, def);
+      Log::Alert("Prefs: stored integer {} under \"{}\" is out of range; using {}", v, key, def);
   }
   sqlite3_reset(get_);
   sqlite3_clear_bindings(get_);
-  if (IsDamaged(rc)) RecoverLocked(sqlite3_errstr(rc));
+  AfterRead(rc);
   return result;
 }
 
@@ -294,7 +569,7 @@ std::string Prefs::GetString(const std::string& key, const std::string& def) {
   }
   sqlite3_reset(get_);
   sqlite3_clear_bindings(get_);
-  if (IsDamaged(rc)) RecoverLocked(sqlite3_errstr(rc));
+  AfterRead(rc);
   return result;
 }
 
@@ -307,28 +582,13 @@ bool Prefs::HasKey(const std::string& key) {
   const bool found = rc == SQLITE_ROW && sqlite3_column_type(get_, 0) != SQLITE_NULL;
   sqlite3_reset(get_);
   sqlite3_clear_bindings(get_);
-  if (IsDamaged(rc)) RecoverLocked(sqlite3_errstr(rc));
+  AfterRead(rc);
   return found;
-}
-
-void Prefs::DeleteKey(const std::string& key) {
-  std::lock_guard lock(mutex_);
-  EnsureOpenLocked();
-  if (!delete_) return;
-  sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  if (const int rc = Step(delete_, "deleting a key"); IsDamaged(rc)) RecoverLocked(sqlite3_errstr(rc));
-}
-
-void Prefs::DeleteAll() {
-  std::lock_guard lock(mutex_);
-  EnsureOpenLocked();
-  if (!deleteAll_) return;
-  if (const int rc = Step(deleteAll_, "deleting all keys"); IsDamaged(rc)) RecoverLocked(sqlite3_errstr(rc));
 }
 
 void Prefs::Save() {
   std::lock_guard lock(mutex_);
-  if (checkpoint_) Step(checkpoint_, "checkpoint");
+  if (checkpoint_ && !holding_) Step(checkpoint_);
 }
 
 Prefs& Prefs::Default() {

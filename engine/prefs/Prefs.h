@@ -1,6 +1,9 @@
 #pragma once
+#include <map>
 #include <mutex>
 #include <string>
+#include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -14,10 +17,14 @@ namespace ff {
 // Each value keeps its kind: reading an integer key as a text (or a text key as an integer)
 // gives the caller's default, and writing a key with the other kind replaces it.
 //
-// A database file that cannot be used (not a database, damaged, a folder in its place) is
-// renamed to "<file>.corrupt-<UTC time>" with one warning line and a fresh store is
-// started, so a bad file never stops the game. If no file can be created at all, the store
-// lives in memory for the run (with a warning) and Open returns false.
+// Only a file SQLite calls damaged (not a database, corrupt, failing its integrity check)
+// or a folder in its place is moved aside, to "<file>.corrupt-<UTC time>"; the rows that
+// still read back are kept in the fresh store. A healthy file that cannot be written (a full
+// disk, a read-only file or folder, a lock held elsewhere, an I/O error) is never touched:
+// its values are copied into memory and stay readable, changes are held there, and each
+// later change tries the file again and writes everything held once it can. Each of these
+// turns is one Log::Alert line. A file that exists but cannot even be read is left as it is
+// for the run, since writing to it would put defaults over values never seen.
 //
 // All members may be called from any thread; one mutex guards the connection.
 class Prefs {
@@ -28,14 +35,17 @@ class Prefs {
   Prefs& operator=(const Prefs&) = delete;
 
   // Opens (or creates, with its folders) the store at `path`, closing any store open
-  // before. True when the file at `path` is in use.
+  // before. True when changes are being written to the file at `path`.
   bool Open(const std::string& path);
   // A store that lasts for the run only; for tests and as the fallback.
   void OpenInMemory();
   void Close();
   bool IsOpen() const;
-  // The file in use; empty when closed or in memory.
+  // The file the store belongs to, also while its changes are held in memory; empty when
+  // closed or in memory only.
   std::string Path() const;
+  // Changes made that the file does not have yet.
+  bool HasUnsavedChanges() const;
 
   int GetInt(const std::string& key, int def = 0);
   void SetInt(const std::string& key, int value);
@@ -57,25 +67,43 @@ class Prefs {
   static std::string DefaultProfileDir();
 
  private:
-  enum class Kind { Int, Text };
+  // A stored value or, in a held change, a deletion (monostate).
+  using Value = std::variant<std::monostate, int, std::string>;
+  using Rows = std::map<std::string, Value>;
+
   bool OpenLocked(const std::string& path);
   void OpenMemoryLocked();
   void CloseLocked();
-  // Connects to `path` and prepares everything; on failure closes again and returns the
-  // SQLite error text.
-  bool Connect(const std::string& path, std::string& error, int& code);
   bool Prepare();
-  void MoveAside(const std::string& path, const std::string& why);
   void EnsureOpenLocked();
   // Runs a prepared statement to its end and resets it; returns SQLite's result code.
-  int Step(sqlite3_stmt* stmt, const char* what);
-  void RecoverLocked(const std::string& why);
-  void Write(const std::string& key, Kind kind, const int* i, const std::string* s);
+  int Step(sqlite3_stmt* stmt);
+  // A read hit `rc`: a damaged file is replaced, anything else only costs this value.
+  void AfterRead(int rc);
+  // Applies one change to the connection in use; returns SQLite's result code.
+  int Apply(const std::string& key, const Value& value);
+  void Change(const std::string& key, const Value& value);
+  // The file is damaged: keep what reads back, move it aside, start a fresh store.
+  // (By value: callers pass path_, which the switch of connections clears.)
+  void ReplaceDamagedLocked(std::string path, std::string why);
+  // The file cannot be written: run from a copy in memory (read from `source` when given,
+  // else from the file) and hold changes from now on.
+  void HoldChangesLocked(std::string path, std::string why, sqlite3* source);
+  // Writes every held change to the file in one transaction, if the file takes it now.
+  void TrySaveLocked();
+  // Makes db_ an in-memory store holding `rows`.
+  void UseMemoryCopyLocked(const Rows& rows);
 
   mutable std::mutex mutex_;
   sqlite3* db_ = nullptr;
   std::string path_;
   bool warnedUnopened_ = false;
+  // db_ is a copy in memory of the file at path_; changes wait in held_.
+  bool holding_ = false;
+  // While holding: the file's contents are known (read, or no file), so saving is safe.
+  bool canSave_ = false;
+  Rows held_;
+  bool heldClearAll_ = false;
   sqlite3_stmt* get_ = nullptr;
   sqlite3_stmt* set_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -201,12 +206,236 @@ TEST_F(PrefsTest, UnusableFileIsMovedAsideAndAFreshStoreUsed) {
     }
     EXPECT_EQ(std::count(log_.begin(), log_.end(), '\n'), 1) << log_;
     EXPECT_NE(log_.find("moved it to"), std::string::npos) << log_;
+    EXPECT_NE(log_.find("with the 0 values that still read back"), std::string::npos) << log_;
     EXPECT_EQ(AsideFiles().size(), 1u);
     Prefs p;
     ASSERT_TRUE(p.Open(db_));
     EXPECT_EQ(p.GetInt("fresh"), 5);
     EXPECT_EQ(AsideFiles().size(), 1u) << "the fresh store must open cleanly";
   }
+}
+
+// A damaged page in the middle of the table: the rows on either side of it still read back,
+// and the fresh store starts with them.
+TEST_F(PrefsTest, DamagedFileKeepsEveryRowThatStillReadsBack) {
+  const int kKeys = 400;
+  auto value = [](int i) { return "value " + std::to_string(i) + std::string(150, 'v'); };
+  {
+    Prefs p;
+    ASSERT_TRUE(p.Open(db_));
+    for (int i = 0; i < kKeys; ++i) p.SetString(fmt::format("key{:03}", i), value(i));
+    p.SetInt("userMoneyCount", 4242);
+  }
+  const auto pages = fs::file_size(db_) / 4096;
+  ASSERT_GT(pages, 8u);
+  {
+    std::fstream f(db_, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(pages / 2 * 4096));
+    const std::string junk(4096, '\xa5');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  Prefs p;
+  EXPECT_TRUE(p.Open(db_));
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), '\n'), 1) << log_;
+  EXPECT_EQ(AsideFiles().size(), 1u);
+  int kept = 0;
+  for (int i = 0; i < kKeys; ++i) {
+    const std::string v = p.GetString(fmt::format("key{:03}", i), "");
+    if (v.empty()) continue;
+    EXPECT_EQ(v, value(i));
+    ++kept;
+  }
+  kept += p.GetInt("userMoneyCount") == 4242;
+  EXPECT_GT(kept, kKeys / 2) << log_;
+  EXPECT_LT(kept, kKeys + 1);
+  EXPECT_NE(log_.find(fmt::format("with the {} values that still read back", kept)), std::string::npos) << log_;
+}
+
+// A healthy store that cannot be written for a while (a full disk, read-only file or folder,
+// a lock held by another writer) is never moved aside: every value stays readable, changes
+// are held, one line says so, and the first change after the cause is gone writes them all.
+// Each case runs in a child process: the disk is filled with a file-size limit (real
+// SQLITE_FULL from a partial write, on any machine), and permissions are tested as an
+// unprivileged user, since root ignores them.
+TEST_F(PrefsTest, AHealthyStoreThatCannotBeWrittenKeepsEveryValueAndSavesLater) {
+  struct Case {
+    const char* name;
+    bool permissions;  // needs a user that permissions apply to
+    bool afterOpen;    // the trouble starts mid-run
+    const char* cause; // in the line that says what is wrong
+    std::function<void(const std::string& dir, const std::string& db)> spoil, mend;
+  };
+  static sqlite3* locker = nullptr;
+  // A full disk: a 64 KB file system filled up where one can be mounted (root), giving
+  // SQLite's own "full"; else a file-size limit, which gives it as an I/O error.
+  bool onTmpfs = false;
+  auto fill = [&](const std::string& dir, const std::string&) {
+    if (onTmpfs) {
+      std::ofstream f(dir + "/fill", std::ios::binary);
+      const std::string block(1024, '\0');
+      while (f.write(block.data(), static_cast<std::streamsize>(block.size()))) f.flush();
+    } else {
+      rlimit r{};
+      getrlimit(RLIMIT_FSIZE, &r);
+      r.rlim_cur = 100;
+      setrlimit(RLIMIT_FSIZE, &r);
+    }
+  };
+  auto unfill = [&](const std::string& dir, const std::string&) {
+    if (onTmpfs) {
+      fs::remove(dir + "/fill");
+    } else {
+      rlimit r{};
+      getrlimit(RLIMIT_FSIZE, &r);
+      r.rlim_cur = RLIM_INFINITY;
+      setrlimit(RLIMIT_FSIZE, &r);
+    }
+  };
+  const std::vector<Case> cases = {
+      // At start a full disk stops the shared-memory index from growing: an I/O error.
+      {"disk full at start", false, false, "disk I/O error", fill, unfill},
+      {"disk full mid-run", false, true, "", fill, unfill},
+      {"read-only file", true, false, "read-only", [](auto&, auto& db) { chmod(db.c_str(), 0444); },
+       [](auto&, auto& db) { chmod(db.c_str(), 0644); }},
+      {"read-only folder", true, false, "", [](auto& dir, auto&) { chmod(dir.c_str(), 0555); },
+       [](auto& dir, auto&) { chmod(dir.c_str(), 0755); }},
+      {"locked by another writer", false, true, "database is locked",
+       [](auto&, auto& db) {
+         sqlite3_open(db.c_str(), &locker);
+         sqlite3_exec(locker, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO prefs VALUES ('other', 1)", nullptr, nullptr,
+                      nullptr);
+       },
+       [](auto&, auto&) {
+         sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+         sqlite3_close(locker);
+       }},
+  };
+  const std::vector<std::pair<std::string, std::string>> stored = {
+      {"userUnlockFoodList", "[0,1,2,3,4,9]"}, {"userOpenedSurpriseGiftBox", "True"}, {"isOpenSound", "False"}};
+  const std::vector<std::pair<std::string, int>> counts = {{"userMoneyCount", 4242}, {"userPassLevel", 17}, {"variant_name", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    // Made elsewhere and copied in, as a profile that was fine until the disk filled up.
+    const std::string seed = dir_.string() + "-seed.db";
+    {
+      Prefs p;
+      ASSERT_TRUE(p.Open(seed));
+      for (const auto& [k, v] : stored) p.SetString(k, v);
+      for (const auto& [k, v] : counts) p.SetInt(k, v);
+    }
+    const bool fullDisk = std::string(c.name).starts_with("disk full");
+    // Room for the log and its index once the disk is freed.
+    onTmpfs = fullDisk && mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=128k") == 0;
+    fs::copy_file(seed, db_);
+    fs::remove(seed);
+    const std::string cause = fullDisk && !c.afterOpen ? c.cause
+                              : fullDisk ? (onTmpfs ? "database or disk is full" : "disk I/O error")
+                                         : c.cause;
+    const bool asRoot = geteuid() == 0;
+    if (c.permissions && asRoot) {
+      ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
+      ASSERT_EQ(chown(db_.c_str(), 65534, 65534), 0);
+    }
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+      if (c.permissions && asRoot && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+      std::string log;
+      Log::SetCapture(&log);
+      Prefs p;
+      if (!c.afterOpen) c.spoil(dir_.string(), db_);
+      const bool opened = p.Open(db_);
+      if (c.afterOpen) c.spoil(dir_.string(), db_);
+      p.SetInt("userMoneyCount", 5000);  // a change made while the file takes none
+      p.SetString("userUnlockFoodList", "[0,1,2,3,4,9,12]");
+      p.DeleteKey("isOpenSound");
+      EXPECT_EQ(opened, c.afterOpen);
+      EXPECT_TRUE(p.HasUnsavedChanges());
+      EXPECT_EQ(p.GetInt("userMoneyCount"), 5000);
+      EXPECT_EQ(p.GetInt("userPassLevel"), 17);
+      EXPECT_EQ(p.GetString("userOpenedSurpriseGiftBox"), "True");
+      EXPECT_FALSE(p.HasKey("isOpenSound"));
+      EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+      EXPECT_NE(log.find("progress is not being saved"), std::string::npos) << log;
+      EXPECT_NE(log.find(cause), std::string::npos) << log;
+      c.mend(dir_.string(), db_);
+      p.SetInt("userKeyCount", 2);
+      EXPECT_FALSE(p.HasUnsavedChanges());
+      EXPECT_NE(log.find("can be written again; saved the 4 changes"), std::string::npos) << log;
+      Log::SetCapture(nullptr);
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) {
+      std::printf("skipped %s: cannot switch to an unprivileged user\n", c.name);
+      continue;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's failures above";
+    EXPECT_TRUE(AsideFiles().empty());
+    Prefs p;
+    ASSERT_TRUE(p.Open(db_));
+    EXPECT_EQ(p.GetInt("userMoneyCount"), 5000);
+    EXPECT_EQ(p.GetInt("userPassLevel"), 17);
+    EXPECT_EQ(p.GetInt("variant_name"), 1);
+    EXPECT_EQ(p.GetInt("userKeyCount"), 2);
+    EXPECT_EQ(p.GetString("userUnlockFoodList"), "[0,1,2,3,4,9,12]");
+    EXPECT_EQ(p.GetString("userOpenedSurpriseGiftBox"), "True");
+    EXPECT_FALSE(p.HasKey("isOpenSound"));
+    EXPECT_FALSE(p.HasKey("other"));
+    p.Close();
+    if (onTmpfs) umount(dir_.c_str());
+  }
+}
+
+// A store whose file cannot be read at all is never written: what it holds was never seen,
+// and the game's defaults must not go over it.
+TEST_F(PrefsTest, AnUnreadableFileIsLeftAsItIs) {
+  {
+    Prefs p;
+    ASSERT_TRUE(p.Open(db_));
+    p.SetInt("userMoneyCount", 4242);
+  }
+  const bool asRoot = geteuid() == 0;
+  if (asRoot) {
+    ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(db_.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(chmod(db_.c_str(), 0), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (asRoot && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+    std::string log;
+    Log::SetCapture(&log);
+    Prefs p;
+    EXPECT_FALSE(p.Open(db_));
+    EXPECT_EQ(p.GetInt("userMoneyCount", -1), -1);
+    p.SetInt("userMoneyCount", 30);
+    EXPECT_EQ(p.GetInt("userMoneyCount"), 30);
+    chmod(db_.c_str(), 0644);
+    p.SetInt("userMoneyCount", 60);
+    p.Close();
+    EXPECT_NE(log.find("cannot read"), std::string::npos) << log;
+    EXPECT_NE(log.find("progress is not saved this run"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    Log::SetCapture(nullptr);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot switch to an unprivileged user";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  chmod(db_.c_str(), 0644);
+  Prefs p;
+  ASSERT_TRUE(p.Open(db_));
+  EXPECT_EQ(p.GetInt("userMoneyCount"), 4242);
+  EXPECT_TRUE(AsideFiles().empty());
 }
 
 TEST_F(PrefsTest, EmptyFileIsAFreshStoreNotDamage) {
@@ -226,7 +455,7 @@ TEST_F(PrefsTest, PathThatCannotBeCreatedFallsBackToMemory) {
   EXPECT_TRUE(p.IsOpen());
   p.SetInt("k", 3);
   EXPECT_EQ(p.GetInt("k"), 3);
-  EXPECT_NE(log_.find("kept in memory"), std::string::npos) << log_;
+  EXPECT_NE(log_.find("progress is not being saved"), std::string::npos) << log_;
   EXPECT_EQ(fs::file_size(dir_ / "plain"), 12u) << "the file in the way is left alone";
 }
 
