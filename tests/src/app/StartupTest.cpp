@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 
+#include "prefs/Prefs.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -87,6 +92,86 @@ TEST(Startup, ABrokenCatalogueStopsWithOneLineNamingTheFileAndAFailingStatus) {
     EXPECT_NE(r.output.find(c.file), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(c.problem), std::string::npos) << r.output;
   }
+}
+
+// What the player must hear about their own data reaches stderr although the data load
+// switches the engine's log off.
+TEST(Startup, WarningsAboutThePlayersDataAreShownWhileTheLogIsOff) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& profile)> spoil;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"damaged store", [](const fs::path& profile) { std::ofstream(profile / "prefs.db") << std::string(5000, 'x'); },
+       "moved it to"},
+      {"stored list that does not read back",
+       [](const fs::path& profile) {
+         ff::Prefs p;
+         p.Open((profile / "prefs.db").string());
+         p.SetString("userUnlockFoodList", "[0,1,oops");
+       },
+       "stored userUnlockFoodList is not a list of integers"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folders f;
+    f.Write("Level.json", kLevels);
+    f.Write("Food.json", kFoods);
+    fs::create_directories(f.root / "profile");
+    c.spoil(f.root / "profile");
+    const GameRun r = Game(f.root / "data", f.root / "profile", 60);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(c.line), std::string::npos) << r.output;
+  }
+}
+
+// A good profile on a full disk: the game plays, exits 0 and says progress is not being
+// saved; once the disk has room again, the next start finds every value. Needs a file
+// system of its own, so it runs where one can be mounted.
+TEST(Startup, AFullDiskCostsTheProfileNothing) {
+  Folders f;
+  f.Write("Level.json", kLevels);
+  f.Write("Food.json", kFoods);
+  const fs::path seed = f.root / "seed.db";
+  const std::vector<std::pair<std::string, int>> counts = {
+      {"userMoneyCount", 4242}, {"userPassLevel", 17}, {"userKeyCount", 2}, {"variant_name", 1}};
+  {
+    ff::Prefs p;
+    ASSERT_TRUE(p.Open(seed.string()));
+    for (const auto& [k, v] : counts) p.SetInt(k, v);
+    p.SetString("userUnlockFoodList", "[0,1,2,3,4,9]");
+    p.SetString("isOpenSound", "False");
+  }
+  const fs::path disk = f.root / "disk";
+  fs::create_directories(disk);
+  if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a small file system here";
+  fs::copy_file(seed, disk / "prefs.db");
+  {
+    std::ofstream fill(disk / "fill", std::ios::binary);
+    const std::string block(1024, '\0');
+    while (fill.write(block.data(), static_cast<std::streamsize>(block.size()))) fill.flush();
+  }
+  const GameRun full = Game(f.root / "data", disk, 120);
+  fs::remove(disk / "fill");
+  const GameRun freed = Game(f.root / "data", disk, 60);
+  std::map<std::string, int> read;
+  std::string foods, sound;
+  {
+    ff::Prefs p;
+    EXPECT_TRUE(p.Open((disk / "prefs.db").string()));
+    for (const auto& [k, v] : counts) read[k] = p.GetInt(k, -1);
+    foods = p.GetString("userUnlockFoodList");
+    sound = p.GetString("isOpenSound");
+  }
+  umount(disk.c_str());
+  EXPECT_EQ(full.status, 0) << full.output;
+  EXPECT_NE(full.output.find("progress is not being saved"), std::string::npos) << full.output;
+  EXPECT_EQ(freed.status, 0) << freed.output;
+  EXPECT_EQ(freed.output.find("progress is not being saved"), std::string::npos) << freed.output;
+  for (const auto& [k, v] : counts) EXPECT_EQ(read[k], v) << k;
+  EXPECT_EQ(foods, "[0,1,2,3,4,9]");
+  EXPECT_EQ(sound, "False");
 }
 
 }  // namespace
