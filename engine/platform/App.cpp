@@ -46,6 +46,12 @@ void App::Frame(float dt) {
   clock_.Advance(dt);
   Screen::Set(platform_->ScreenWidth(), platform_->ScreenHeight(), platform_->Dpi());
   if (!platform_->PollEvents(input_)) quit_ = true;
+  if (platform_->Visible() != visible_) {
+    visible_ = !visible_;
+    // A copy: a listener may add or drop listeners.
+    const auto listeners = onVisibilityChanged;
+    for (const auto& f : listeners) f(visible_);
+  }
   input_.BeginFrame();
   EventSystem::Current().Process(input_.FrameEvents());
   MainThreadDispatcher::Drain();

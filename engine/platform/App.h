@@ -59,6 +59,9 @@ class App {
 
   // Called after the last frame, before the scenes are torn down (e.g. screenshots).
   std::vector<std::function<void()>> onExit;
+  // Called, right after the input poll, when the window is minimised or hidden (false)
+  // and when it is shown again (true).
+  std::vector<std::function<void(bool shown)>> onVisibilityChanged;
 
  private:
   AppOptions options_;
@@ -71,6 +74,7 @@ class App {
   SceneManager scenes_{&clock_};
   int targetFrameRate_ = 30;
   bool quit_ = false;
+  bool visible_ = true;
 };
 
 }  // namespace ff

@@ -20,6 +20,8 @@ struct AppOptions {
   bool gallery = false;
   bool autoplay = false;
   int levels = -1;         // with autoplay: stop after this many won levels
+  std::string ads = "house";  // how the local ads fill: house, none or fill
+  std::string openUrl;     // a deep link to open at start
 };
 
 }  // namespace ff

@@ -40,12 +40,16 @@ class HeadlessPlatform : public Platform {
     KeyUp(k);
   }
   void RequestQuit() { quit_ = true; }
+  bool Visible() const override { return visible_; }
+  // Minimises (false) or restores (true) the pretend window.
+  void SetVisible(bool visible) { visible_ = visible; }
 
  private:
   int width_, height_;
   float dpi_;
   double now_ = 0;
   bool quit_ = false;
+  bool visible_ = true;
   std::vector<PointerEvent> script_;
   std::vector<KeyEvent> keys_;
   NullRenderer renderer_;

@@ -26,6 +26,8 @@ class Platform {
   virtual Renderer& GetRenderer() = 0;
   // Shows the rendered frame (swap buffers); nothing on headless.
   virtual void Present() {}
+  // False while the window is minimised or hidden (the app is in the background).
+  virtual bool Visible() const { return true; }
 };
 
 }  // namespace ff

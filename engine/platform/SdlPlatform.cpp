@@ -91,6 +91,7 @@ bool SdlPlatform::Open(const AppOptions& options, bool offscreen, std::string& e
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
+  hiddenByOption_ = options.offscreen;
   window_ = SDL_CreateWindow("Flip Feast", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                              options.height, flags);
   if (!window_) {
@@ -197,9 +198,20 @@ bool SdlPlatform::PollEvents(Input& input) {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: keepRunning = false; break;
+      case SDL_APP_WILLENTERBACKGROUND: visible_ = false; break;
+      case SDL_APP_DIDENTERFOREGROUND: visible_ = true; break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: keepRunning = false; break;
+          // A window hidden on purpose (--offscreen) nobody watches: it counts as shown.
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            if (!hiddenByOption_) visible_ = false;
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_EXPOSED: visible_ = true; break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             input.ReleaseAllKeys();
             // A release we will never hear about must not leave the pointer held.

@@ -21,6 +21,7 @@ class SdlPlatform : public Platform {
 
   bool PollEvents(Input& input) override;
   bool Headless() const override { return false; }
+  bool Visible() const override { return visible_; }
   // The drawable's size in pixels (larger than the window's on high-DPI screens).
   int ScreenWidth() const override { return drawableWidth_; }
   int ScreenHeight() const override { return drawableHeight_; }
@@ -57,6 +58,8 @@ class SdlPlatform : public Platform {
   int drawableWidth_ = 0, drawableHeight_ = 0;
   float dpi_ = 96;
   bool mouseHeld_ = false;
+  bool visible_ = true;
+  bool hiddenByOption_ = false;
   long long finger_ = -1;  // the touch that drives the pointer, -1 when none
   Vec2 lastPointer_{0};
   double startupMs_ = -1;

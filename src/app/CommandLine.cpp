@@ -37,7 +37,10 @@ std::string CommandLine::Usage() {
          "  --fps               show the frame-time overlay\n"
          "  --gallery           show every food model\n"
          "  --autoplay          the solver plays through the real input path\n"
-         "  --levels N          with --autoplay: stop after N won levels\n";
+         "  --levels N          with --autoplay: stop after N won levels\n"
+         "  --ads MODE          house ads: house (as configured, the default), none (never fill),\n"
+         "                      fill (always fill at once)\n"
+         "  --open URL          open a flipfeast:// deep link (a bare flipfeast:// argument does too)\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -95,6 +98,18 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         error = a + " needs a path, not an empty text";
         return std::nullopt;
       }
+    } else if (a == "--ads") {
+      if (!value(v)) return std::nullopt;
+      if (v != "house" && v != "none" && v != "fill") {
+        error = "--ads needs house, none or fill, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.ads = v;
+    } else if (a == "--open") {
+      if (!value(o.openUrl)) return std::nullopt;
+    } else if (a.rfind("flipfeast:", 0) == 0) {
+      // A link without an option: how a desktop entry registered for the scheme starts us.
+      o.openUrl = a;
     } else if (a == "--window") {
       if (!value(v)) return std::nullopt;
       if (!ParseSize(v, o.width, o.height)) {

@@ -10,12 +10,17 @@
 #include "scene/SceneManager.h"
 #include "scenes/GameScene.h"
 #include "scenes/LoadingScene.h"
+#include "services/ads/ADTrader.h"
+#include "services/analytics/AppLinkService.h"
 
 bool GameStartup::OpenProfile(const std::string& profileDir) { return ff::Prefs::OpenDefault(profileDir); }
 
 bool GameStartup::Prepare(const ff::AppOptions& options) {
   if (!options.dataDir.empty()) ff::Resources::SetDataDir(options.dataDir);
   FoodModelFactory::Register();
+  ADTrader::SetFillMode(Ad::ParseFillMode(options.ads).value_or(Ad::FillMode::House));
+  ADTrader::SetSeed(options.seed);
+  AppLinkService::SetLaunchLink(options.openUrl);
   // Headless runs keep the silent audio and no haptic device.
   if (!options.headless) {
     ff::AudioSystem::Instance().OpenDevice();

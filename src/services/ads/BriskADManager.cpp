@@ -4,7 +4,10 @@
 #include "prefs/Prefs.h"
 #include "scene/Node.h"
 #include "scene/SceneManager.h"
+#include "services/ads/ADUtil.h"
 #include "services/ads/NetworkUtils.h"
+#include "services/ads/QuadrelBroker.h"
+#include "platform/App.h"
 #include "services/analytics/StatisticsController.h"
 
 namespace {
@@ -36,7 +39,7 @@ void BriskADManager::OnDestroy() {
 void BriskADManager::Start() {
   if (inited) return;
   inited = true;
-  instance = gFactory ? gFactory() : std::make_unique<ADInstance>();
+  instance = gFactory ? gFactory() : std::make_unique<QuadrelBroker>();
   instance->InitAd(&GetNode());
   instance->OnInterClose.Subscribe(AdEventHandler::Of(this, &BriskADManager::HandleAdInterClose));
   instance->OnRewardComplete.Subscribe(AdEventHandler::Of(this, &BriskADManager::HandleAdRewarded));
@@ -48,6 +51,12 @@ void BriskADManager::Start() {
   if (prefs.HasKey(kAdRemovedKey)) adRemoved = prefs.GetInt(kAdRemovedKey, 0) == 1;
   NetworkUtils::ReportNetState();
   // A phone's native-call bridge has debug logging to switch off here; the desktop has none.
+}
+
+void BriskADManager::Update() {
+  // The mediation's clock: real seconds since program start.
+  if (gInstance != this || !instance) return;
+  if (ff::App* app = ff::App::CurrentOrNull()) ADUtil::OnUpdate(static_cast<float>(app->GetClock().RealTime()));
 }
 
 void BriskADManager::OnEnable() {

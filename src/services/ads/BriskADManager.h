@@ -22,13 +22,14 @@ class BriskADManager : public ff::Component {
   using BackEndFactory = std::function<std::unique_ptr<ADInstance>()>;
 
   static BriskADManager* Instance();
-  // Which back end the start-up creates; the base ADInstance until one is set.
+  // Which back end the start-up creates; the mediation's QuadrelBroker unless one is set.
   static void SetBackEndFactory(BackEndFactory factory);
   // Forgets the run's start-up (tests).
   static void ResetForTests();
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

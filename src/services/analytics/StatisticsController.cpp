@@ -5,6 +5,11 @@
 #include "scene/SceneManager.h"
 #include "services/ads/ADInstance.h"
 #include "services/analytics/AnalyticsManager.h"
+#include "services/analytics/AppLinkService.h"
+#include "services/analytics/CampaignAttribution.h"
+#include "services/analytics/LocalAttributionService.h"
+#include "core/Log.h"
+#include "platform/App.h"
 
 namespace {
 StatisticsController* gInstance = nullptr;
@@ -17,7 +22,28 @@ void StatisticsController::Awake() {
   gInstance = this;
   if (ff::SceneManager* sm = ff::SceneManager::Current()) sm->DontDestroyOnLoad(&GetNode());
   ff::MainThreadDispatcher::Instance();
+  // The app-events and deep-link service, then analytics, then attribution.
+  auto initComplete = [] {
+    if (!AppLinkService::IsInitialized()) {
+      ff::Log::Debug("app events: failed to initialise");
+      return;
+    }
+    AppLinkService::ActivateApp();
+    AppLinkService::LogAppEvent("start");
+    AppLinkService::GetAppLink(&StatisticsController::OnDeepLinkCallback);
+    AppLinkService::FetchDeferredAppLinkData(&StatisticsController::OnDeferredAppLinkCallback);
+  };
+  if (AppLinkService::IsInitialized()) {
+    AppLinkService::ActivateApp();
+    initComplete();
+  } else {
+    // Game time stands still while the window is hidden.
+    AppLinkService::Init(initComplete, [](bool shown) {
+      if (ff::App* app = ff::App::CurrentOrNull()) app->GetClock().SetTimeScale(shown ? 1.0f : 0.0f);
+    });
+  }
   AnalyticsManager::Initialize();
+  LocalAttributionService::Start(AppLinkService::ProfileDir(), &StatisticsController::OnAttributionChanged);
 }
 
 void StatisticsController::OnDestroy() {
@@ -35,6 +61,20 @@ void StatisticsController::LogEvent(const std::string& eventId, const std::optio
 void StatisticsController::LogEventWithParam(const std::string& eventId,
                                              const std::optional<AttributeMap>& attributes) {
   AnalyticsManager::LogEvent(eventId, attributes);
+}
+
+void StatisticsController::OnDeepLinkCallback(const AppLinkResult& result) { CampaignAttribution::OnDeepLink(result); }
+
+void StatisticsController::OnDeferredAppLinkCallback(const AppLinkResult& result) {
+  CampaignAttribution::OnDeepLink(result);
+}
+
+void StatisticsController::OnAttributionChanged(const std::string& response) {
+  CampaignAttribution::OnAttributionResponse(LocalAttributionService::kName, response);
+}
+
+void StatisticsController::Attribution(const std::map<std::string, std::string>& querys) {
+  CampaignAttribution::Attribution(querys);
 }
 
 void StatisticsController::LogAdNetstate(const std::string& state, double delay) {

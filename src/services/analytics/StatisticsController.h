@@ -1,9 +1,12 @@
 #pragma once
+#include <map>
 #include <optional>
 #include <string>
 
 #include "scene/Component.h"
 #include "services/analytics/AttributeMap.h"
+
+struct AppLinkResult;
 
 // The game's one door to analytics. The logging calls are static and need no instance,
 // so game rules can log before (or without) the wrapper's scene object; the component
@@ -19,4 +22,11 @@ class StatisticsController : public ff::Component {
   static void LogEventWithParam(const std::string& eventId, const std::optional<AttributeMap>& attributes);
   // "ad_netstate": how long the start-up connectivity check took and what it found.
   static void LogAdNetstate(const std::string& state, double delay);
+
+  // Campaign attribution (CampaignAttribution): app links, the attribution service's
+  // responses, and the step that stores the first complete campaign.
+  static void OnDeepLinkCallback(const AppLinkResult& result);
+  static void OnDeferredAppLinkCallback(const AppLinkResult& result);
+  static void OnAttributionChanged(const std::string& response);
+  static void Attribution(const std::map<std::string, std::string>& querys);
 };

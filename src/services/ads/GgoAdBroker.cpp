@@ -1,0 +1,12 @@
+#include "services/ads/GgoAdBroker.h"
+
+#include "services/ads/FullScreenAdUnit.h"
+
+namespace Ad {
+
+std::unique_ptr<AdUnit> GgoAdBroker::GenUnit(const AdUnitConfig& config) {
+  if (config.format != AdFormat::Inter && config.format != AdFormat::Reward) return nullptr;
+  return std::make_unique<FullScreenAdUnit>(config);
+}
+
+}  // namespace Ad

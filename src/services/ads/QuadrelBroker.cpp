@@ -1,0 +1,131 @@
+#include "services/ads/QuadrelBroker.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/Log.h"
+#include "platform/App.h"
+#include "platform/MainThreadDispatcher.h"
+#include "render/Camera.h"
+#include "render/Screen.h"
+#include "scene/Resources.h"
+#include "services/ads/ADPlatformImp.h"
+#include "services/ads/ADTrader.h"
+#include "services/ads/ISOLanguageCode.h"
+#include "services/ads/NetworkUtils.h"
+#include "services/analytics/StatisticsController.h"
+
+namespace {
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+}  // namespace
+
+// One broker per run: the mediation and its hooks go with it.
+QuadrelBroker::~QuadrelBroker() {
+  ADTrader::Shutdown();
+  ADUtil::Reset();
+}
+
+void QuadrelBroker::InitAd(ff::Node* root) {
+  ADHooks hooks;
+  hooks.logEvent = [](const std::string& id, const AttributeMap& map) {
+    StatisticsController::LogEventWithParam(id, map);
+  };
+  hooks.netState = [] { return NetworkUtils::GetNetstate(); };
+  hooks.genUnit = &Ad::ADPlatformImp::GenUnit;
+  hooks.root = root;
+  hooks.screenWidth = ff::Screen::Width();
+  hooks.screenHeight = ff::Screen::Height();
+  hooks.dpi = ff::Screen::Dpi();
+  hooks.runOnMainThread = [](std::function<void()> f) { ff::MainThreadDispatcher::Enqueue(std::move(f)); };
+  hooks.runDelayed = [](std::function<void()> f, float delay) {
+    ff::MainThreadDispatcher::Enqueue(std::move(f), delay);
+  };
+  hooks.mainCamera = [] { return ff::Camera::Main(); };
+  hooks.collectAdData = [this](const AdReport& r) {
+    CollectAdData(r.strEvent, r.source, r.unit, r.reason, r.loadSec, r.game, r.fcnt, r.ftotal, r.scene, r.group);
+  };
+  hooks.countryCode = ISOLanguageCode::GetCountryCode();
+  hooks.standardDensity = 160;
+  hooks.verbose = false;
+  hooks.userId = nullptr;
+  ADUtil::Init(std::move(hooks));
+
+  const auto text = ff::Resources::LoadText(kConfigResource);
+  // A missing file is one clear line too: the mediation is told an empty text.
+  ADTrader::inst().Deploy(text.value_or(""));
+  version = ADTrader::inst().Version();
+}
+
+void QuadrelBroker::LoadInter(const std::string& s) { ADTrader::inst().Load(s); }
+void QuadrelBroker::LoadNative(const std::string& s) { ADTrader::inst().Load(s); }
+void QuadrelBroker::LoadReward(const std::string& s) { ADTrader::inst().Load(s); }
+
+bool QuadrelBroker::IsRewardReady(const std::string& s) {
+  isRewardReady = ADTrader::inst().IsAvaiable(s);
+  if (!isRewardReady) rewardName = s;
+  return isRewardReady;
+}
+
+bool QuadrelBroker::IsInterReady(const std::string& s) { return ADTrader::inst().IsAvaiable(s); }
+bool QuadrelBroker::IsNativeReady(const std::string&) { return ADTrader::inst().IsAvaiable("native"); }
+
+void QuadrelBroker::ShowReward(const std::string& s) {
+  try {
+    ADTrader::inst().Show(s, [this, s](bool watched) {
+      if (watched)
+        HandleAdRewarded(this, {s});
+      else
+        HandleRewardSkip(this, {s});
+      HandleRewardClose(this, {s});
+    });
+  } catch (const std::exception& e) {
+    ff::Log::Debug("QuadrelBroker ShowReward: {}", e.what());
+  }
+}
+
+void QuadrelBroker::ShowInter(const std::string& s) {
+  ADTrader::inst().Show(s, [this, s] { HandleAdInterClose(this, {s}); });
+}
+
+void QuadrelBroker::ShowBanner() {
+  try {
+    ADTrader::inst().ShowBanner(kBannerUnit);
+  } catch (const std::exception& e) {
+    ff::Log::Debug("QuadrelBroker ShowBanner: {}", e.what());
+  }
+}
+
+void QuadrelBroker::HideBanner() { ADTrader::inst().HideBanner(kBannerUnit); }
+
+std::string QuadrelBroker::SceneState(const std::string& s) { return ADTrader::inst().SceneState(s); }
+
+void QuadrelBroker::ShowNative(ff::Node* nativeTemplate) {
+  NativeTemplate = nativeTemplate;
+  if (_nativeWrapper) return;
+  if (!ADTrader::inst().IsAvaiable("native")) return;
+  ADTrader::inst().ShowNative("native", [this](Ad::NativeAdView* view) {
+    _nativeWrapper = view;
+    if (view && view->UseCustomUI() && !NativeTemplate) ff::Log::Debug("create ad panel fail");
+  });
+}
+
+void QuadrelBroker::HideNative() {
+  if (_nativeWrapper) _nativeWrapper->Dispose();
+}
+
+void QuadrelBroker::CollectAdData(const std::string& strEvent, const std::string& source, const std::string& unit,
+                                  const std::string& reason, float loadSec, const std::string& game, int fcnt,
+                                  int ftotal, const std::string& scene, const std::string& group) {
+  ff::Log::Debug("ad {} source={} unit={} reason={} loadSec={:.2f} game={} fcnt={} ftotal={} scene={} group={}",
+                 strEvent, source, unit, reason, loadSec, game, fcnt, ftotal, scene, group);
+  const std::string lower = Lower(unit);
+  if (strEvent == "ad_loaded" && !isRewardReady && lower.find("reward") != std::string::npos) {
+    isRewardReady = true;
+    HandleRewardReady(this, {scene});
+  } else if (strEvent == "ad_error" && lower.find("banner") != std::string::npos) {
+    ShowBanner();
+  }
+}

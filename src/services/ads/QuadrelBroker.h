@@ -1,0 +1,48 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "services/ads/ADInstance.h"
+#include "services/ads/ADUtil.h"
+#include "services/ads/NativeAdView.h"
+
+// The game's ad back end: turns every back-end operation into a call on the ad mediation
+// (ADTrader), hands the mediation its hooks at set-up, and turns the mediation's reports
+// into the back end's raisers. A rewarded show reports its outcome (watched or skipped)
+// and then its close; every callback arrives on the main thread.
+class QuadrelBroker : public ADInstance {
+ public:
+  static constexpr const char* kConfigResource = "Json/cfg/AdCfg";
+  static constexpr const char* kBannerUnit = "banner";
+
+  ~QuadrelBroker() override;
+
+  void InitAd(ff::Node* root) override;
+  bool IsNativeReady(const std::string& scense) override;
+  bool IsRewardReady(const std::string& scense) override;
+  bool IsInterReady(const std::string& scense) override;
+  void ShowBanner() override;
+  void HideBanner() override;
+  void ShowReward(const std::string& scense) override;
+  void ShowInter(const std::string& scense) override;
+  void ShowNative(ff::Node* nativeTemplate) override;
+  void HideNative() override;
+  std::string SceneState(const std::string& scense) override;
+  void LoadInter(const std::string& scense) override;
+  void LoadNative(const std::string& scense) override;
+  void LoadReward(const std::string& scense) override;
+
+  // One report of an ad unit event from the mediation.
+  void CollectAdData(const std::string& strEvent, const std::string& source, const std::string& unit,
+                     const std::string& reason, float loadSec, const std::string& game, int fcnt, int ftotal,
+                     const std::string& scene, const std::string& group);
+
+  bool RewardReadyFlag() const { return isRewardReady; }
+  const std::string& RewardName() const { return rewardName; }
+
+ private:
+  Ad::NativeAdView* _nativeWrapper = nullptr;
+  ff::Node* NativeTemplate = nullptr;
+  bool isRewardReady = false;
+  std::string rewardName;
+};
