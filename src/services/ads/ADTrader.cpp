@@ -16,7 +16,11 @@ Ad::FillMode gFillMode = Ad::FillMode::House;
 uint64_t gSeed = 0x5eed;
 
 // The engine's log is off while the game runs; a configuration problem must still be seen.
-void Complain(const std::string& line) { std::fprintf(stderr, "flipfeast: %s\n", line.c_str()); }
+void Complain(std::string line) {
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  std::fprintf(stderr, "flipfeast: %s\n", line.c_str());
+}
 }  // namespace
 
 ADTrader& ADTrader::inst() {

@@ -19,6 +19,14 @@ struct Bad {
   std::string line;
 };
 
+// A text from the file as an error line may quote it: short, on one line.
+std::string Shown(const std::string& text) {
+  std::string out = text.substr(0, kMaxName);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return out;
+}
+
 const json& Member(const json& obj, const char* key, const std::string& where) {
   auto it = obj.find(key);
   if (it == obj.end()) throw Bad{where + "\"" + key + "\" is missing"};
@@ -53,13 +61,13 @@ AdFormat Format(const std::string& name, const std::string& where) {
   if (name == "reward") return AdFormat::Reward;
   if (name == "banner") return AdFormat::Banner;
   if (name == "native") return AdFormat::Native;
-  throw Bad{where + "\"format\" must be inter, reward, banner or native, not \"" + name + "\""};
+  throw Bad{where + "\"format\" must be inter, reward, banner or native, not \"" + Shown(name) + "\""};
 }
 
 ff::IconKind Icon(const std::string& name, const std::string& where) {
   for (int i = 0; i < ff::Icons::kCount; ++i)
     if (name == ff::Icons::Name(static_cast<ff::IconKind>(i))) return static_cast<ff::IconKind>(i);
-  throw Bad{where + "\"icon\" names no icon: \"" + name + "\""};
+  throw Bad{where + "\"icon\" names no icon: \"" + Shown(name) + "\""};
 }
 
 ff::Color HexColor(const std::string& text, const std::string& where) {
@@ -145,10 +153,10 @@ std::optional<AdConfig> AdConfig::Parse(const std::string& text, std::string& er
       if (!u.is_object()) throw Bad{where + "must be an object"};
       AdUnitConfig unit;
       unit.code = Text(u, "code", kMaxName, where);
-      if (cfg.Unit(unit.code)) throw Bad{where + "code \"" + unit.code + "\" is used twice"};
+      if (cfg.Unit(unit.code)) throw Bad{where + "code \"" + Shown(unit.code) + "\" is used twice"};
       unit.channel = Text(u, "channel", kMaxName, where);
       if (unit.channel != "fb" && unit.channel != "ggo" && unit.channel != "house")
-        throw Bad{where + "\"channel\" must be fb, ggo or house, not \"" + unit.channel + "\""};
+        throw Bad{where + "\"channel\" must be fb, ggo or house, not \"" + Shown(unit.channel) + "\""};
       unit.format = Format(Text(u, "format", kMaxName, where), where);
       unit.placement = Text(u, "placement", kMaxName, where);
       unit.fillRate = Number(u, "fillRate", 1, 0, 1, where);
@@ -160,7 +168,7 @@ std::optional<AdConfig> AdConfig::Parse(const std::string& text, std::string& er
     if (!scenes.is_object()) throw Bad{"\"scenes\" must be an object of unit lists"};
     if (scenes.size() > kMaxUnits) throw Bad{"more than " + std::to_string(kMaxUnits) + " scenes"};
     for (auto it = scenes.begin(); it != scenes.end(); ++it) {
-      const std::string where = "scene \"" + it.key().substr(0, kMaxName) + "\": ";
+      const std::string where = "scene \"" + Shown(it.key()) + "\": ";
       if (it.key().empty() || it.key().size() > kMaxName) throw Bad{where + "bad name"};
       if (!it->is_array()) throw Bad{where + "must be a list of unit codes"};
       std::vector<std::string> codes;
@@ -168,7 +176,7 @@ std::optional<AdConfig> AdConfig::Parse(const std::string& text, std::string& er
         if (!c.is_string()) throw Bad{where + "must be a list of unit codes"};
         const std::string code = c.get<std::string>();
         const AdUnitConfig* unit = cfg.Unit(code);
-        if (!unit) throw Bad{where + "names no unit \"" + code.substr(0, kMaxName) + "\""};
+        if (!unit) throw Bad{where + "names no unit \"" + Shown(code) + "\""};
         if (!codes.empty() && unit->format != cfg.Unit(codes.front())->format)
           throw Bad{where + "mixes ad formats"};
         codes.push_back(code);

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <sstream>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -73,7 +75,7 @@ std::string NetworkUtils::CheckUrl() {
   std::lock_guard lock(gUrlLock);
   if (!gCheckUrl.empty()) return gCheckUrl;
   if (const char* env = std::getenv("FLIPFEAST_NETCHECK_URL"); env && *env) return env;
-  return kDefaultCheckUrl;
+  return "";
 }
 
 void NetworkUtils::SetCheckUrl(std::string url) {
@@ -154,6 +156,46 @@ bool NetworkUtils::HttpGet(const std::string& url, int timeoutMs) {
   return false;
 }
 
+bool NetworkUtils::HasDefaultRoute(const std::string& ipv4Routes, const std::string& ipv6Routes) {
+  auto lines = [](const std::string& text, auto each) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::vector<std::string> f;
+      for (std::string w; fields >> w && f.size() < 16;) f.push_back(w);
+      if (each(f)) return true;
+    }
+    return false;
+  };
+  auto flagsUp = [](const std::string& hex) {
+    if (hex.empty() || hex.size() > 8 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+      return false;
+    return (std::stoul(hex, nullptr, 16) & 0x1) != 0;  // RTF_UP
+  };
+  // Iface Destination Gateway Flags ...: a destination of 0 is the default route.
+  if (lines(ipv4Routes, [&](const std::vector<std::string>& f) {
+        return f.size() >= 4 && f[0] != "lo" && f[1] == "00000000" && flagsUp(f[3]);
+      }))
+    return true;
+  // Destination, prefix length, source, its length, next hop, metric, refs, use, flags, iface.
+  return lines(ipv6Routes, [&](const std::vector<std::string>& f) {
+    return f.size() >= 10 && f[9] != "lo" && f[0] == std::string(32, '0') && f[1] == "00" && flagsUp(f[8]);
+  });
+}
+
+bool NetworkUtils::RouteCheck() {
+  auto read = [](const char* path) {
+    std::ifstream in(path);
+    std::string text, line;
+    for (int n = 0; n < 4096 && std::getline(in, line); ++n) text += line + "\n";
+    return text;
+  };
+  const std::string v4 = read("/proc/net/route"), v6 = read("/proc/net/ipv6_route");
+  if (v4.empty() && v6.empty()) return NetState() != "notReachable";
+  return HasDefaultRoute(v4, v6);
+}
+
 namespace {
 // Parameters are copied into the coroutine frame; a capturing lambda coroutine would
 // outlive its captures.
@@ -164,7 +206,7 @@ ff::Routine CheckRoutine(double start, std::string url) {
   };
   auto result = std::make_shared<Result>();
   std::thread([result, url] {
-    result->ok = NetworkUtils::HttpGet(url, NetworkUtils::kTimeoutMs);
+    result->ok = url.empty() ? NetworkUtils::RouteCheck() : NetworkUtils::HttpGet(url, NetworkUtils::kTimeoutMs);
     result->done.store(true, std::memory_order_release);
   }).detach();
   while (!result->done.load(std::memory_order_acquire)) co_await ff::WaitFrame{};

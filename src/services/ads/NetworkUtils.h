@@ -13,16 +13,23 @@ class NetworkUtils {
   // "notReachable", "cellular", "wifi" (a local network is up) or "unknow".
   static std::string NetState();
   static std::string GetNetstate();
-  // Requests CheckUrl() on a background thread; when it ends (on the main thread) sets
-  // mState, "neterror" for a failed request while a network is up, and logs
-  // "ad_netstate" with the time the check took.
+  // Runs the connectivity check on a background thread; when it ends (on the main thread)
+  // sets mState, "neterror" when it failed while a network is up, and logs "ad_netstate"
+  // with the time the check took. With an address configured the check requests it; with
+  // none it contacts no host and asks the machine whether a default route is up.
   static void ReportNetState();
 
-  // Address of the connectivity check: a plain http:// URL. Defaults to loopback; the
-  // environment variable FLIPFEAST_NETCHECK_URL overrides the default.
+  // Address of the connectivity check, a plain http:// URL: SetCheckUrl's, else the
+  // environment variable FLIPFEAST_NETCHECK_URL, else none (empty).
   static std::string CheckUrl();
   static void SetCheckUrl(std::string url);
-  static constexpr const char* kDefaultCheckUrl = "http://127.0.0.1:8765/generate_204";
+
+  // Whether the routing tables (the texts of /proc/net/route and /proc/net/ipv6_route)
+  // hold a default route that is up on an interface other than loopback.
+  static bool HasDefaultRoute(const std::string& ipv4Routes, const std::string& ipv6Routes);
+  // The machine's own answer: a default route, read from /proc; where /proc has no
+  // routing tables, any network interface that is up counts.
+  static bool RouteCheck();
   // Seconds a check may take before it counts as failed.
   static constexpr int kTimeoutMs = 3000;
 

@@ -54,4 +54,37 @@ TEST(CommandLine, UnseededRunsDrawTheirOwnSeedsAndASeededRunReplays) {
   EXPECT_TRUE(differ);
 }
 
+TEST(CommandLine, AdModesAndDeepLinks) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string ads, openUrl, error;
+  };
+  const Case cases[] = {
+      {{}, "house", "", ""},
+      {{"--ads", "fill"}, "fill", "", ""},
+      {{"--ads", "none", "--headless"}, "none", "", ""},
+      {{"--ads", "lots"}, "", "", "--ads needs house, none or fill, not 'lots'"},
+      {{"--ads"}, "", "", "--ads needs a value"},
+      {{"--open", "flipfeast://open?utm_campaign=a"}, "house", "flipfeast://open?utm_campaign=a", ""},
+      // As a desktop entry passes it, alone or among options.
+      {{"flipfeast://open?utm_campaign=b"}, "house", "flipfeast://open?utm_campaign=b", ""},
+      {{"--headless", "--frames", "90", "flipfeast://x"}, "house", "flipfeast://x", ""},
+      {{"https://example.org"}, "", "", "unknown option 'https://example.org' (see --help)"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto cl = CommandLine::Parse(c.args, error);
+    EXPECT_EQ(error, c.error);
+    if (!c.error.empty()) {
+      EXPECT_FALSE(cl);
+      continue;
+    }
+    ASSERT_TRUE(cl);
+    EXPECT_EQ(cl->options.ads, c.ads);
+    EXPECT_EQ(cl->options.openUrl, c.openUrl);
+  }
+  EXPECT_NE(CommandLine::Usage().find("--ads MODE"), std::string::npos);
+  EXPECT_NE(CommandLine::Usage().find("--open URL"), std::string::npos);
+}
+
 }  // namespace

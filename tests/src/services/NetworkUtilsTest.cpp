@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -106,8 +107,37 @@ TEST(NetworkUtils, APlainGetSucceedsOnlyOnAnAnswerBelowFourHundred) {
     EXPECT_FALSE(NetworkUtils::HttpGet(bad, 200)) << bad;
 }
 
-TEST(NetworkUtils, TheDefaultCheckTargetsLoopback) {
-  EXPECT_EQ(std::string(NetworkUtils::kDefaultCheckUrl).rfind("http://127.0.0.1:", 0), 0u);
+TEST(NetworkUtils, WithNoAddressConfiguredNoHostIsAsked) {
+  ::unsetenv("FLIPFEAST_NETCHECK_URL");
+  EXPECT_EQ(NetworkUtils::CheckUrl(), "");
+  ::setenv("FLIPFEAST_NETCHECK_URL", "http://127.0.0.1:9/x", 1);
+  EXPECT_EQ(NetworkUtils::CheckUrl(), "http://127.0.0.1:9/x");
+  NetworkUtils::SetCheckUrl("http://[::1]:9/");
+  EXPECT_EQ(NetworkUtils::CheckUrl(), "http://[::1]:9/");
+  NetworkUtils::SetCheckUrl("");
+  ::unsetenv("FLIPFEAST_NETCHECK_URL");
+}
+
+TEST(NetworkUtils, ADefaultRouteThatIsUpMeansConnected) {
+  const std::string v4Head = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\n";
+  const std::string v6Default =
+      "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+      "fd000000000000000000000000000001 00000400 00000002 00000000 00000003     eth0\n";
+  struct Case {
+    std::string v4, v6;
+    bool connected;
+  };
+  const Case cases[] = {
+      {v4Head + "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\n", "", true},
+      {v4Head + "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\n", "", false},  // local network only
+      {v4Head + "eth0\t00000000\t010200C0\t0002\t0\t0\t0\t00000000\n", "", false},  // default route down
+      {v4Head + "lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\n", "", false},
+      {v4Head, v6Default, true},
+      {v4Head, "00000000000000000000000000000000 00 0 00 0 0 0 0 00000003 lo\n", false},
+      {"", "", false},
+      {"garbage\n\t\t00000000\n", "zz", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NetworkUtils::HasDefaultRoute(c.v4, c.v6), c.connected) << c.v4 << c.v6;
 }
 
 TEST(NetworkUtils, AFailedCheckReportsNeterrorUnlessNoNetworkIsUp) {

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/App.h"
+#include "platform/HeadlessPlatform.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+#include "prefs/Prefs.h"
+#include "services/analytics/AppLinkService.h"
+#include "services/analytics/CampaignAttribution.h"
+#include "services/analytics/LocalAttributionService.h"
+#include "services/analytics/StatisticsController.h"
+#include "support/FakeAnalyticsService.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Map = std::map<std::string, std::string>;
+
+struct Attribution : ::testing::Test {
+  FakeAnalytics analytics;
+  void SetUp() override {
+    ff::Prefs::Default().OpenInMemory();
+    ff::Prefs::Default().DeleteAll();
+    analytics.Ready();
+  }
+  Map Stored() {
+    Map m;
+    for (const char* k : {"campaign", "source", "medium"})
+      if (ff::Prefs::Default().HasKey(k)) m[k] = ff::Prefs::Default().GetString(k);
+    return m;
+  }
+  int Count(const std::string& name) const {
+    int n = 0;
+    for (const auto& e : analytics.events) n += e.name == name;
+    return n;
+  }
+  static void Link(const std::string& url) { CampaignAttribution::OnDeepLink(AppLinkResult{url}); }
+};
+
+TEST_F(Attribution, ALinkWithOnlyACampaignIsCompletedAndConfirmedOnce) {
+  Link("flipfeast://open?utm_campaign=x");
+  EXPECT_EQ(Stored(), (Map{{"campaign", "x"}, {"source", "fb"}, {"medium", "cpc"}}));
+  EXPECT_EQ(analytics.properties, (std::vector<std::pair<std::string, std::string>>{
+                                      {"utm_campaign", "x"}, {"utm_source", "fb"}, {"utm_medium", "cpc"}}));
+  ASSERT_EQ(analytics.Names(), std::vector<std::string>{"custom_attribution_confirm"});
+  const auto& e = analytics.events[0];
+  EXPECT_EQ(e.Keys(), (std::vector<std::string>{"campaign", "source", "medium", "delay"}));
+  EXPECT_EQ(e.Find("delay")->kind, AnalyticsParameter::Kind::Double);
+  // The first complete campaign wins.
+  Link("flipfeast://open?utm_campaign=y&medium=email");
+  EXPECT_EQ(Stored()["campaign"], "x");
+  EXPECT_EQ(Count("custom_attribution_confirm"), 1);
+  EXPECT_EQ(analytics.properties.size(), 3u);
+}
+
+TEST_F(Attribution, LinksThatDoNotCompleteACampaignStoreNothing) {
+  for (const char* url : {"", "flipfeast://open", "flipfeast://open?campaign_id=5", "flipfeast://open?utm_campaign=",
+                          "flipfeast://open?utm_campaign=a&medium="})
+    Link(url);
+  EXPECT_TRUE(Stored().empty());
+  EXPECT_TRUE(analytics.events.empty());
+  // A given medium and source: the source is always the link service's own.
+  Link("flipfeast://open?utm_campaign=a&medium=email&source=tv");
+  EXPECT_EQ(Stored(), (Map{{"campaign", "a"}, {"source", "fb"}, {"medium", "email"}}));
+}
+
+TEST_F(Attribution, AnExistingStoredKeyBlocksEveryLaterCampaign) {
+  for (const char* key : {"campaign", "source", "medium"}) {
+    ff::Prefs::Default().DeleteAll();
+    ff::Prefs::Default().SetString(key, "old");
+    CampaignAttribution::Attribution({{"campaign", "c"}, {"source", "s"}, {"medium", "m"}});
+    EXPECT_EQ(Stored(), (Map{{key, "old"}})) << key;
+  }
+  EXPECT_TRUE(analytics.events.empty());
+  EXPECT_TRUE(analytics.properties.empty());
+}
+
+TEST_F(Attribution, TheResponseEventKeepsAtMost99Characters) {
+  struct Case {
+    std::string response, res;
+  };
+  const std::string u = "\xc3\xa9";  // one character, two bytes
+  const Case cases[] = {
+      {std::string(99, 'a'), std::string(99, 'a')},
+      {std::string(100, 'a'), std::string(99, 'a')},
+      {std::string(250, 'b'), std::string(99, 'b')},
+      {"", ""},
+      {[&] { std::string s; for (int i = 0; i < 100; ++i) s += u; return s; }(),
+       [&] { std::string s; for (int i = 0; i < 99; ++i) s += u; return s; }()},
+  };
+  for (const Case& c : cases) {
+    analytics.events.clear();
+    CampaignAttribution::OnAttributionResponse("attribution", c.response);
+    ASSERT_EQ(analytics.Names(), std::vector<std::string>{"attribution-res"});
+    EXPECT_EQ(analytics.events[0].Find("res")->text, c.res) << c.response.size();
+  }
+}
+
+TEST_F(Attribution, AResponseGivesItsCampaignUnlessItSaysFalse) {
+  const char* none[] = {
+      R"({"attribution": "false", "campaign": "x"})",
+      R"({"attribution": false})",
+      R"({"attribution": {"campaign": "x", "network": "n"}})",  // no tracker id
+      R"({"attribution": {"campaign": "", "network": "n", "tracker_id": "t"}})",
+      R"({"other": 1})",
+      R"([1, 2])",
+      "not json",
+  };
+  for (const char* r : none) CampaignAttribution::OnAttributionResponse("attribution", r);
+  EXPECT_TRUE(Stored().empty());
+  EXPECT_EQ(Count("attribution-res"), 7);
+  EXPECT_EQ(Count("custom_attribution_confirm"), 0);
+  CampaignAttribution::OnAttributionResponse(
+      "attribution", R"({"attribution": {"campaign": "spring", "network": "video", "tracker_id": 42}})");
+  EXPECT_EQ(Stored(), (Map{{"campaign", "spring"}, {"source", "video"}, {"medium", "42"}}));
+  EXPECT_EQ(Count("custom_attribution_confirm"), 1);
+}
+
+TEST(AppLinks, OnlyFlipfeastLinksPass) {
+  struct Case {
+    std::string url;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"flipfeast://open?utm_campaign=winter", true},
+      {"FlipFeast://open", true},
+      {"flipfeast://", true},
+      {"https://example.org/?utm_campaign=x", false},
+      {"flipfeast:open", false},
+      {"flipfeast://open?a=\n", false},
+      {std::string("flipfeast://a\0b", 15), false},
+      {"flipfeast://" + std::string(AppLinkService::kMaxLinkLength, 'a'), false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_EQ(!AppLinkService::CheckLink(c.url, why).empty(), c.ok) << c.url;
+    EXPECT_EQ(why.empty(), c.ok) << c.url;
+  }
+}
+
+// The wrapper's start-up in a real (headless) run, with the profile folder's files.
+struct StartUp : ::testing::Test {
+  FakeAnalytics analytics;
+  TempDir dir{"attribution"};
+  void SetUp() override {
+    AppLinkService::Reset();
+    ff::Prefs::Default().OpenDefault(dir.path.string());
+  }
+  void TearDown() override {
+    AppLinkService::Reset();
+    ff::Prefs::Default().OpenInMemory();
+  }
+  void Write(const char* name, const std::string& text) { std::ofstream(dir.path / name, std::ios::binary) << text; }
+  // One run of the program: a fresh wrapper in a fresh app, some frames.
+  std::vector<std::string> Run(const std::string& launchLink, int frames = 5) {
+    AppLinkService::Reset();
+    AppLinkService::SetLaunchLink(launchLink);
+    analytics.events.clear();
+    ff::App app(ff::AppOptions{}, std::make_unique<ff::HeadlessPlatform>());
+    app.Scenes().Register("S", [](ff::Scene& s) { s.CreateNode("stats")->AddComponent<StatisticsController>(); });
+    app.Scenes().LoadScene("S");
+    analytics.Ready();
+    app.RunFrames(frames);
+    return analytics.Names();
+  }
+  std::string Stored(const char* key) { return ff::Prefs::Default().GetString(key, "-"); }
+};
+
+TEST_F(StartUp, TheLaunchLinkIsAttributedAndARestartChangesNothing) {
+  EXPECT_EQ(Run("flipfeast://open?utm_campaign=winter"), std::vector<std::string>{"custom_attribution_confirm"});
+  EXPECT_EQ(Stored("campaign"), "winter");
+  EXPECT_EQ(AppLinkService::AppEventCount("start"), 1);
+  EXPECT_EQ(AppLinkService::Activations(), 1);
+  EXPECT_TRUE(Run("flipfeast://open?utm_campaign=summer").empty());
+  EXPECT_EQ(Stored("campaign"), "winter");
+}
+
+TEST_F(StartUp, TheDeferredLinkAndTheAttributionFileAreReadFromTheProfileFolder) {
+  Write("deferred_link.txt", "flipfeast://open?utm_campaign=later\nsecond line\n");
+  Write("attribution.json", R"({"attribution": {"campaign": "c", "network": "n", "tracker_id": "t"}})");
+  const auto names = Run("");
+  // The attribution service answers first; its campaign is complete, so it wins.
+  EXPECT_EQ(names, (std::vector<std::string>{"attribution-res", "custom_attribution_confirm"}));
+  EXPECT_EQ(Stored("campaign"), "c");
+  std::filesystem::remove(dir.path / "attribution.json");
+  EXPECT_TRUE(Run("").empty());
+  EXPECT_EQ(Stored("campaign"), "c");
+  Write("attribution.json", "{}");
+  EXPECT_EQ(Run(""), std::vector<std::string>{"attribution-res"});
+}
+
+TEST_F(StartUp, RefusedLinksAndOversizedFilesAreLeftAlone) {
+  Write("deferred_link.txt", "javascript:alert(1)");
+  Write("attribution.json", std::string(LocalAttributionService::kMaxBytes + 1, ' '));
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(Run("https://example.org/?utm_campaign=x").empty());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("deep link refused: not a flipfeast:// link"), std::string::npos) << err;
+  EXPECT_NE(err.find("deferred_link.txt: not a flipfeast:// link"), std::string::npos) << err;
+  EXPECT_NE(err.find("attribution.json: larger than 64 KiB"), std::string::npos) << err;
+  EXPECT_EQ(Stored("campaign"), "-");
+}
+
+TEST_F(StartUp, GameTimeStandsStillWhileTheWindowIsHidden) {
+  AppLinkService::Reset();
+  ff::App app(ff::AppOptions{}, std::make_unique<ff::HeadlessPlatform>());
+  app.Scenes().Register("S", [](ff::Scene& s) { s.CreateNode("stats")->AddComponent<StatisticsController>(); });
+  app.Scenes().LoadScene("S");
+  app.RunFrames(3);
+  const double t = app.GetClock().Time();
+  app.Headless()->SetVisible(false);
+  app.RunFrames(30);
+  EXPECT_EQ(app.GetClock().TimeScale(), 0);
+  EXPECT_NEAR(app.GetClock().Time(), t + 1 / 30.0, 1e-6);  // the frame that saw it hide still ran
+  app.Headless()->SetVisible(true);
+  app.RunFrames(30);
+  EXPECT_EQ(app.GetClock().TimeScale(), 1);
+  EXPECT_NEAR(app.GetClock().Time(), t + 1, 1e-4);
+}
+
+}  // namespace
