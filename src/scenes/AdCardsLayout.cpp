@@ -2,6 +2,7 @@
 
 #include "scene/Node.h"
 #include "ui/Button.h"
+#include "presentation/icons/Icons.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
@@ -59,7 +60,7 @@ void CloseButton(ff::Node* parent, Vec2 anchor, Vec2 position, AdCardsView::Card
   card.close = n->AddComponent<ff::Button>();
   ff::Node* icon = Element(n, "Icon", {0.5f, 0.5f}, {60, 60});
   card.closeIcon = Picture(icon);
-  card.closeIcon->SetIcon(ff::IconKind::Close);
+  card.closeIcon->SetIcon(ff::Icons::Drawer(ff::IconKind::Close));
   card.closeIcon->SetColor(UiTheme::kChocolate);
   if (withCount) {
     ff::Node* count = n->CreateChild("Count");
@@ -133,10 +134,11 @@ void BuildBanner(ff::Node& root, AdCardsView::Banner& b) {
   b.iconDisc->SetShape(ff::ImageShape::Circle);
   ff::Node* icon = Element(disc, "Icon", {0.5f, 0.5f}, {76, 76});
   b.icon = Picture(icon);
-  ff::Node* title = Element(b.content, "Title", {0, 0.5f}, {560, 60}, {150, 24});
-  b.title = Label(title, 44, UiTheme::kChocolate, TextAnchor::MiddleLeft);
-  ff::Node* body = Element(b.content, "Body", {0, 0.5f}, {560, 48}, {150, -30});
-  b.body = Label(body, 30, UiTheme::kChocolateSoft, TextAnchor::MiddleLeft);
+  ff::Node* title = Element(b.content, "Title", {0, 0.5f}, {620, 56}, {150, 34});
+  b.title = Label(title, 42, UiTheme::kChocolate, TextAnchor::MiddleLeft);
+  ff::Node* body = Element(b.content, "Body", {0, 0.5f}, {620, 70}, {150, -26});
+  b.body = Label(body, 27, UiTheme::kChocolateSoft, TextAnchor::UpperLeft);
+  b.body->SetWrap(true);
   ff::Node* cta = Element(b.content, "Cta", {1, 0.5f}, {250, 92}, {-28, 0});
   b.cta = Picture(cta);
   b.cta->SetCornerRadius(46);
@@ -172,7 +174,8 @@ void BuildInterstitial(ff::Node& root, AdCardsView::Card& c) {
 }
 
 void BuildRewarded(ff::Node& root, AdCardsView::Card& c) {
-  c.root = Backdrop(root, "Rewarded", Color(0.07f, 0.04f, 0.02f, 0.94f));
+  // A video covers everything, the banner too.
+  c.root = Backdrop(root, "Rewarded", Color(0.09f, 0.05f, 0.03f, 1));
   // The "video": a wide panel whose icon bounces while it plays.
   ff::Node* video = Element(c.root, "Video", {0.5f, 0.5f}, {1000, 940}, {0, 300});
   Art(video, c, 360);
@@ -195,9 +198,9 @@ void BuildRewarded(ff::Node& root, AdCardsView::Card& c) {
   pbg->SetOutline(Color(1, 1, 1, 0.35f), 3);
   ff::Node* ticon = Element(pill, "Icon", {0, 0.5f}, {60, 60}, {58, 0});
   c.timerIcon = Picture(ticon);
-  c.timerIcon->SetIcon(ff::IconKind::Video);
+  c.timerIcon->SetIcon(ff::Icons::Drawer(ff::IconKind::Video));
   c.timerIcon->SetColor(UiTheme::kMustard);
-  ff::Node* ttext = Element(pill, "Text", {0, 0.5f}, {400, 90}, {300, 0});
+  ff::Node* ttext = Element(pill, "Text", {0, 0.5f}, {360, 90}, {140, 0});
   c.timer = Label(ttext, 46, UiTheme::kWhite, TextAnchor::MiddleLeft);
   CloseButton(c.root, {1, 1}, {-60, -60}, c, false);
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Math.h"
-#include "ui/Icons.h"
+#include "presentation/icons/Icons.h"
 
 namespace Ad {
 

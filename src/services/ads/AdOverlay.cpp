@@ -10,6 +10,7 @@
 #include "services/ads/ADUtil.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
+#include "presentation/icons/Icons.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
@@ -29,7 +30,7 @@ ff::Color Darker(ff::Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}
 
 void Fill(AdCardsView::Card& card, const Ad::Creative& c) {
   card.art->SetGradient(c.color, Darker(c.color, 0.72f));
-  card.icon->SetIcon(c.icon);
+  card.icon->SetIcon(ff::Icons::Drawer(c.icon));
   card.icon->SetColor(TintedIcon(c.icon) ? c.color : ff::UiTheme::kWhite);
   card.title->SetText(c.title);
   card.body->SetText(c.body);
@@ -81,7 +82,7 @@ void AdOverlay::ShowBanner(const Ad::Creative& c, float heightPoints, std::funct
   bannerPoints_ = heightPoints;
   onBannerClick_ = std::move(onClick);
   b.iconDisc->SetGradient(c.color, Darker(c.color, 0.75f));
-  b.icon->SetIcon(c.icon);
+  b.icon->SetIcon(ff::Icons::Drawer(c.icon));
   b.icon->SetColor(ff::UiTheme::kWhite);
   b.title->SetText(c.title);
   b.body->SetText(c.body);
@@ -206,7 +207,7 @@ void AdOverlay::Refresh() {
       shownSecond_ = left;
       const bool done = left == 0;
       c.timer->SetText(done ? "Reward earned!" : "Reward in " + std::to_string(left) + " s");
-      c.timerIcon->SetIcon(done ? ff::IconKind::Check : ff::IconKind::Video);
+      c.timerIcon->SetIcon(ff::Icons::Drawer(done ? ff::IconKind::Check : ff::IconKind::Video));
       c.timerIcon->SetColor(done ? ff::UiTheme::kLeaf : ff::UiTheme::kMustard);
     }
   }
