@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "core/Log.h"
 #include "platform/App.h"
@@ -53,9 +54,11 @@ void QuadrelBroker::InitAd(ff::Node* root) {
   hooks.userId = nullptr;
   ADUtil::Init(std::move(hooks));
 
-  const auto text = ff::Resources::LoadText(kConfigResource);
-  // A missing file is one clear line too: the mediation is told an empty text.
-  ADTrader::inst().Deploy(text.value_or(""));
+  if (const auto text = ff::Resources::LoadText(kConfigResource))
+    ADTrader::inst().Deploy(*text);
+  else
+    std::fprintf(stderr, "flipfeast: %s.json: missing or unreadable in %s; no ads this run\n", kConfigResource,
+                 ff::Resources::DataDir().c_str());
   version = ADTrader::inst().Version();
 }
 

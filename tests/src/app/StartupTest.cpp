@@ -40,7 +40,12 @@ GameRun Game(const fs::path& data, const fs::path& profile, int frames) {
 struct Folders {
   TempDir temp{std::string("startup-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
   fs::path root = temp.path;
-  Folders() { fs::create_directories(root / "data/GameData"); }
+  // The shipped ad configuration comes along: its problems are not these tests' subject.
+  Folders() {
+    fs::create_directories(root / "data/GameData");
+    fs::create_directories(root / "data/Json/cfg");
+    fs::copy_file(fs::path(FF_SOURCE_DIR) / "data/Json/cfg/AdCfg.json", root / "data/Json/cfg/AdCfg.json");
+  }
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(root / "data/GameData" / name) << text;
   }
