@@ -68,6 +68,7 @@ std::optional<BoardMove> AutoPlayer::NextMove() const {
 }
 
 void AutoPlayer::Update() {
+  if (step == 0 && ads.Update()) return;  // an ad card is up: its buttons first
   GameManager* gm = GameManager::Instance();
   if (!gm || gm->Level().FoodList().empty()) return;
 
@@ -98,6 +99,7 @@ void AutoPlayer::Update() {
   }
 
   if (!gm->AcceptsInput() || !BoardAtRest()) return;
+  if (ads.TrySkipLevel(gm->LvId())) return;
   const std::optional<BoardMove> move = NextMove();
   if (!move) {
     // A board that cannot be won any more (moved by hand): take the last move back.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "board/AdAutoPlayer.h"
 #include "board/BoardMove.h"
 #include "core/Math.h"
 #include "input/Input.h"
@@ -13,8 +14,9 @@ class GameManager;
 // Plays the game by itself through the player's own input path: for the board's next
 // move (from the solver) it puts the pointer down on the stack's screen point, moves it
 // one step a frame towards the neighbour until past the swipe threshold and lifts it;
-// on a won level it taps the pass prompt three times. With a level limit it quits once
-// that many levels have been passed, printing a line per level.
+// on a won level it taps the pass prompt three times. Ad cards are played first, by
+// AdAutoPlayer. With a level limit it quits once that many levels have been passed,
+// printing a line per level.
 class AutoPlayer : public ff::Component {
  public:
   // levelLimit < 0: plays on for ever. `out` receives the per-level lines (may be null).
@@ -48,4 +50,5 @@ class AutoPlayer : public ff::Component {
   int tapWait = 0;
   int taps = 0;
   bool promptUp = false;
+  AdAutoPlayer ads;
 };

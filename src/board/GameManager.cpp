@@ -21,6 +21,7 @@
 #include "render/Camera.h"
 #include "scene/Node.h"
 #include "scene/Resources.h"
+#include "services/ads/AdOverlay.h"
 #include "services/ads/BriskADManager.h"
 #include "services/analytics/StatisticsController.h"
 #include "tween/TweenManager.h"
@@ -227,6 +228,9 @@ void GameManager::MouseOption() {
   if (!ff::App::CurrentOrNull()) return;
   const ff::Input& input = ff::App::Current().GetInput();
   const ff::Vec2 p = input.PointerPosition();
+  // A full-screen ad takes every touch; none of them reaches the board behind it.
+  const AdOverlay* ad = AdOverlay::Current();
+  if (input.PointerDownThisFrame() && ad && ad->TakesPointer()) return;
   if (input.PointerDownThisFrame()) {
     TouchBegin({p.x, p.y, 0});
   } else {

@@ -13,6 +13,7 @@
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
+#include "services/ads/BannerInset.h"
 #include "ui/UiTheme.h"
 #include "ui/game/GamePage.h"
 #include "ui/game/GamePageKey.h"
@@ -172,6 +173,8 @@ GameSceneUi::Built GameSceneUi::Build(ff::Scene& scene, ff::Node* canvasNode, ff
 
   // Bottom row: undo, reset and skip (the skip is paid for by a video).
   ff::Node* bottom = Element(hud, "BottomBar", {0.5f, 0}, {1080, 260}, {0, kBottomRowY});
+  // The captions end about 230 units up: a banner taller than 200 lifts the row.
+  bottom->AddComponent<BannerInset>(200.0f);
   page->unDOBtn = BoardButton(bottom, "UndoBtn", {0.5f, 0.5f}, {-300, 0}, kBoardButton, UiTheme::kMustard,
                               UiTheme::kMustardDark, IconKind::Undo, false);
   page->unDOBtn->OnClick().AddListener([page] { page->OnUNDOBtnClick(); });

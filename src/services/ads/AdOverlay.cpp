@@ -135,6 +135,8 @@ void AdOverlay::ShowRewarded(const Ad::Creative& c, float length, std::function<
 
 bool AdOverlay::FullScreenShown() const { return card_ != Card::None; }
 
+bool AdOverlay::TakesPointer() const { return card_ != Card::None || closedFrame_ == FrameNow(); }
+
 float AdOverlay::Shown() const {
   // A press is handled before the frame's Update: its frame's time counts already.
   return lastTickFrame_ == FrameNow() ? elapsed_ : elapsed_ + DeltaNow();
@@ -144,8 +146,9 @@ void AdOverlay::Close(bool force) {
   const Card card = card_;
   if (card == Card::None) return;
   const float shown = Shown();
-  if (card == Card::Inter && shown < limit_ && !force) return;  // its button is not working yet
+  if (card == Card::Inter && shown < limit_ - kFrameSlack && !force) return;  // its button is not working yet
   card_ = Card::None;
+  closedFrame_ = FrameNow();
   onClick_ = nullptr;
   view_.inter.root->SetActive(false);
   view_.reward.root->SetActive(false);
@@ -157,7 +160,7 @@ void AdOverlay::Close(bool force) {
   } else {
     auto done = std::move(onRewardClose_);
     onRewardClose_ = nullptr;
-    if (done) done(shown >= limit_);
+    if (done) done(shown >= limit_ - kFrameSlack);
   }
 }
 
@@ -190,7 +193,7 @@ void AdOverlay::Refresh() {
   if (card_ == Card::Inter) {
     auto& c = view_.inter;
     const int left = static_cast<int>(std::ceil(std::max(0.0f, limit_ - elapsed_)));
-    const bool open = elapsed_ >= limit_;
+    const bool open = elapsed_ >= limit_ - kFrameSlack;
     c.close->SetInteractable(open);
     c.closeIcon->GetNode().SetActive(open);
     c.closeCount->GetNode().SetActive(!open);

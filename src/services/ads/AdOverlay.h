@@ -47,6 +47,8 @@ struct AdCardsView {
 class AdOverlay : public ff::Component {
  public:
   static constexpr int kSortingOrder = 1000;
+  // Frame times are summed in floats: a video of 12 s has played after 360 frames of 1/30 s.
+  static constexpr float kFrameSlack = 1e-3f;
 
   // Makes the overlay's canvas and cards under `root`.
   static AdOverlay* Create(ff::Node& root);
@@ -63,6 +65,12 @@ class AdOverlay : public ff::Component {
   void ShowRewarded(const Ad::Creative& creative, float length, std::function<void()> onClick,
                     std::function<void(bool watched)> onClose);
   bool FullScreenShown() const;
+  // A card is up, or was closed by this frame's press: the press is the card's.
+  bool TakesPointer() const;
+  bool InterstitialShown() const { return card_ == Card::Inter; }
+  bool RewardedShown() const { return card_ == Card::Reward; }
+  // The rewarded video has played to its end (closing now pays).
+  bool RewardPlayed() const { return card_ == Card::Reward && Shown() >= limit_ - kFrameSlack; }
   // Closes the card whatever its countdown says (a click-through leaves the ad).
   void Dismiss() { Close(true); }
 
@@ -86,6 +94,7 @@ class AdOverlay : public ff::Component {
   float limit_ = 0;  // the interstitial's close delay or the video's length
   float elapsed_ = 0;
   int64_t lastTickFrame_ = -1;
+  int64_t closedFrame_ = -1;
   int shownSecond_ = -1;
   std::function<void()> onClick_, onBannerClick_;
   std::function<void()> onInterClose_;
