@@ -1,6 +1,7 @@
 #include "scenes/AdCardsLayout.h"
 
 #include "scene/Node.h"
+#include "scenes/UiElement.h"
 #include "ui/Button.h"
 #include "presentation/icons/Icons.h"
 #include "ui/Image.h"
@@ -14,14 +15,6 @@ using ff::TextAnchor;
 using ff::UiTheme;
 using ff::Vec2;
 
-ff::Node* Element(ff::Node* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 position = {0, 0}) {
-  ff::Node* n = parent->CreateChild(name);
-  auto* rt = n->AddComponent<ff::RectTransform>();
-  rt->SetAnchor(anchor);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(position);
-  return n;
-}
 
 ff::Image* Picture(ff::Node* n, bool raycast = false) {
   auto* img = n->AddComponent<ff::Image>();
@@ -39,7 +32,7 @@ ff::Text* Label(ff::Node* n, float size, Color color, TextAnchor align = TextAnc
 
 // The small "Ad" mark every house ad carries.
 void AdBadge(ff::Node* parent, Vec2 anchor, Vec2 position, float scale = 1) {
-  ff::Node* n = Element(parent, "AdBadge", anchor, {84 * scale, 48 * scale}, position);
+  ff::Node* n = UiElement(parent, "AdBadge", anchor, {84 * scale, 48 * scale}, position);
   auto* bg = Picture(n);
   bg->SetCornerRadius(14 * scale);
   bg->SetColor(UiTheme::kMustard);
@@ -51,14 +44,14 @@ void AdBadge(ff::Node* parent, Vec2 anchor, Vec2 position, float scale = 1) {
 
 // A round close button; `count` is the number shown before it can be pressed.
 void CloseButton(ff::Node* parent, Vec2 anchor, Vec2 position, AdCardsView::Card& card, bool withCount) {
-  ff::Node* n = Element(parent, "Close", anchor, {124, 124}, position);
+  ff::Node* n = UiElement(parent, "Close", anchor, {124, 124}, position);
   auto* disc = Picture(n, true);
   disc->SetShape(ff::ImageShape::Circle);
   disc->SetColor(UiTheme::kWhite);
   disc->SetOutline(UiTheme::kChocolateSoft, 5);
   disc->SetShadow(UiTheme::kShadow, {0, -6}, 14);
   card.close = n->AddComponent<ff::Button>();
-  ff::Node* icon = Element(n, "Icon", {0.5f, 0.5f}, {60, 60});
+  ff::Node* icon = UiElement(n, "Icon", {0.5f, 0.5f}, {60, 60});
   card.closeIcon = Picture(icon);
   card.closeIcon->SetIcon(ff::Icons::Drawer(ff::IconKind::Close));
   card.closeIcon->SetColor(UiTheme::kChocolate);
@@ -74,30 +67,30 @@ void Art(ff::Node* panel, AdCardsView::Card& card, float iconSize) {
   card.art = Picture(panel);
   card.art->SetCornerRadius(48);
   card.art->SetGradient(UiTheme::kWhite, Color(0.78f, 0.78f, 0.78f, 1));
-  ff::Node* glow = Element(panel, "Glow", {0.5f, 0.5f}, {iconSize * 1.55f, iconSize * 1.55f});
+  ff::Node* glow = UiElement(panel, "Glow", {0.5f, 0.5f}, {iconSize * 1.55f, iconSize * 1.55f});
   auto* g = Picture(glow);
   g->SetShape(ff::ImageShape::Circle);
   g->SetColor(Color(1, 1, 1, 0.22f));
-  ff::Node* disc = Element(panel, "Disc", {0.5f, 0.5f}, {iconSize * 1.2f, iconSize * 1.2f});
+  ff::Node* disc = UiElement(panel, "Disc", {0.5f, 0.5f}, {iconSize * 1.2f, iconSize * 1.2f});
   auto* d = Picture(disc);
   d->SetShape(ff::ImageShape::Circle);
   d->SetGradient(UiTheme::kWhite, UiTheme::kCream);
   d->SetShadow(UiTheme::kShadow, {0, -12}, 28);
-  ff::Node* icon = Element(disc, "Icon", {0.5f, 0.5f}, {iconSize, iconSize});
+  ff::Node* icon = UiElement(disc, "Icon", {0.5f, 0.5f}, {iconSize, iconSize});
   card.icon = Picture(icon);
 }
 
 void Texts(ff::Node* card, AdCardsView::Card& view, float top) {
-  ff::Node* title = Element(card, "Title", {0.5f, 1}, {820, 120}, {0, top});
+  ff::Node* title = UiElement(card, "Title", {0.5f, 1}, {820, 120}, {0, top});
   view.title = Label(title, 72, UiTheme::kChocolate);
   view.title->SetWrap(true);
-  ff::Node* body = Element(card, "Body", {0.5f, 1}, {780, 170}, {0, top - 130});
+  ff::Node* body = UiElement(card, "Body", {0.5f, 1}, {780, 170}, {0, top - 130});
   view.body = Label(body, 44, UiTheme::kChocolateSoft, TextAnchor::UpperCenter);
   view.body->SetWrap(true);
 }
 
 void Cta(ff::Node* card, AdCardsView::Card& view, float y) {
-  ff::Node* n = Element(card, "Cta", {0.5f, 0}, {620, UiTheme::kButtonHeight + 10}, {0, y});
+  ff::Node* n = UiElement(card, "Cta", {0.5f, 0}, {620, UiTheme::kButtonHeight + 10}, {0, y});
   view.cta = Picture(n, true);
   view.cta->SetCornerRadius((UiTheme::kButtonHeight + 10) / 2);
   view.cta->SetGradient(UiTheme::kWhite, Color(0.82f, 0.82f, 0.82f, 1));
@@ -128,18 +121,18 @@ void BuildBanner(ff::Node& root, AdCardsView::Banner& b) {
   Picture(edge)->SetColor(UiTheme::kMustard);
 
   // The contents are laid out for a 150-unit strip and scaled to the strip's height.
-  b.content = Element(b.root, "Content", {0.5f, 0}, {1080, 150});
-  ff::Node* disc = Element(b.content, "IconDisc", {0, 0.5f}, {112, 112}, {18, 0});
+  b.content = UiElement(b.root, "Content", {0.5f, 0}, {1080, 150});
+  ff::Node* disc = UiElement(b.content, "IconDisc", {0, 0.5f}, {112, 112}, {18, 0});
   b.iconDisc = Picture(disc);
   b.iconDisc->SetShape(ff::ImageShape::Circle);
-  ff::Node* icon = Element(disc, "Icon", {0.5f, 0.5f}, {76, 76});
+  ff::Node* icon = UiElement(disc, "Icon", {0.5f, 0.5f}, {76, 76});
   b.icon = Picture(icon);
-  ff::Node* title = Element(b.content, "Title", {0, 0.5f}, {620, 56}, {150, 34});
+  ff::Node* title = UiElement(b.content, "Title", {0, 0.5f}, {620, 56}, {150, 34});
   b.title = Label(title, 42, UiTheme::kChocolate, TextAnchor::MiddleLeft);
-  ff::Node* body = Element(b.content, "Body", {0, 0.5f}, {620, 70}, {150, -26});
+  ff::Node* body = UiElement(b.content, "Body", {0, 0.5f}, {620, 70}, {150, -26});
   b.body = Label(body, 27, UiTheme::kChocolateSoft, TextAnchor::UpperLeft);
   b.body->SetWrap(true);
-  ff::Node* cta = Element(b.content, "Cta", {1, 0.5f}, {250, 92}, {-28, 0});
+  ff::Node* cta = UiElement(b.content, "Cta", {1, 0.5f}, {250, 92}, {-28, 0});
   b.cta = Picture(cta);
   b.cta->SetCornerRadius(46);
   ff::Node* ct = cta->CreateChild("Text");
@@ -159,12 +152,12 @@ ff::Node* Backdrop(ff::Node& root, const char* name, Color color) {
 
 void BuildInterstitial(ff::Node& root, AdCardsView::Card& c) {
   c.root = Backdrop(root, "Interstitial", Color(0.16f, 0.08f, 0.03f, 0.86f));
-  ff::Node* card = Element(c.root, "Card", {0.5f, 0.5f}, {940, 1460}, {0, 20});
+  ff::Node* card = UiElement(c.root, "Card", {0.5f, 0.5f}, {940, 1460}, {0, 20});
   auto* bg = Picture(card);
   bg->SetCornerRadius(64);
   bg->SetGradient(UiTheme::kCream, UiTheme::kCreamDark);
   bg->SetShadow(Color(0, 0, 0, 0.45f), {0, -18}, 48);
-  ff::Node* art = Element(card, "Art", {0.5f, 1}, {860, 700}, {0, -40});
+  ff::Node* art = UiElement(card, "Art", {0.5f, 1}, {860, 700}, {0, -40});
   Art(art, c, 300);
   AdBadge(art, {0, 1}, {70, -50});
   Texts(card, c, -790);
@@ -177,10 +170,10 @@ void BuildRewarded(ff::Node& root, AdCardsView::Card& c) {
   // A video covers everything, the banner too.
   c.root = Backdrop(root, "Rewarded", Color(0.09f, 0.05f, 0.03f, 1));
   // The "video": a wide panel whose icon bounces while it plays.
-  ff::Node* video = Element(c.root, "Video", {0.5f, 0.5f}, {1000, 940}, {0, 300});
+  ff::Node* video = UiElement(c.root, "Video", {0.5f, 0.5f}, {1000, 940}, {0, 300});
   Art(video, c, 360);
   AdBadge(video, {0, 1}, {70, -50});
-  ff::Node* track = Element(video, "Progress", {0.5f, 0}, {880, 28}, {0, 50});
+  ff::Node* track = UiElement(video, "Progress", {0.5f, 0}, {880, 28}, {0, 50});
   auto* tr = Picture(track);
   tr->SetCornerRadius(14);
   tr->SetColor(Color(0, 0, 0, 0.28f));
@@ -191,20 +184,20 @@ void BuildRewarded(ff::Node& root, AdCardsView::Card& c) {
   c.progress->SetHorizontalGradient(Color::Hex(0xFFD36B), UiTheme::kMustard);
 
   // The timer pill above the video.
-  ff::Node* pill = Element(c.root, "Timer", {0, 1}, {520, 104}, {60, -70});
+  ff::Node* pill = UiElement(c.root, "Timer", {0, 1}, {520, 104}, {60, -70});
   auto* pbg = Picture(pill);
   pbg->SetCornerRadius(52);
   pbg->SetColor(Color(1, 1, 1, 0.14f));
   pbg->SetOutline(Color(1, 1, 1, 0.35f), 3);
-  ff::Node* ticon = Element(pill, "Icon", {0, 0.5f}, {60, 60}, {58, 0});
+  ff::Node* ticon = UiElement(pill, "Icon", {0, 0.5f}, {60, 60}, {58, 0});
   c.timerIcon = Picture(ticon);
   c.timerIcon->SetIcon(ff::Icons::Drawer(ff::IconKind::Video));
   c.timerIcon->SetColor(UiTheme::kMustard);
-  ff::Node* ttext = Element(pill, "Text", {0, 0.5f}, {360, 90}, {140, 0});
+  ff::Node* ttext = UiElement(pill, "Text", {0, 0.5f}, {360, 90}, {140, 0});
   c.timer = Label(ttext, 46, UiTheme::kWhite, TextAnchor::MiddleLeft);
   CloseButton(c.root, {1, 1}, {-60, -60}, c, false);
 
-  ff::Node* info = Element(c.root, "Info", {0.5f, 0.5f}, {940, 540}, {0, -560});
+  ff::Node* info = UiElement(c.root, "Info", {0.5f, 0.5f}, {940, 540}, {0, -560});
   auto* ibg = Picture(info);
   ibg->SetCornerRadius(56);
   ibg->SetGradient(UiTheme::kCream, UiTheme::kCreamDark);
