@@ -53,6 +53,8 @@ void AdFrame(benchmark::State& state, bool drawn) {
     return;
   }
   BriskADManager* ads = BriskADManager::Instance();
+  // The board shows the banner when it starts; the first case takes it down again.
+  if (what == 0) ads->HideBanner();
   if (what >= 1) ads->ShowBanner();
   app.RunFrames(10);
   if (what == 2) ads->ShowReward("bench", [](bool) {}, "default");
