@@ -257,8 +257,9 @@ void Prefs::CloseLocked() {
 
 namespace {
 
-// Renames `path` (and its journal files) out of the way; the new name, or empty with `error`.
-std::string MoveAside(const std::string& path, std::string& error) {
+}  // namespace
+
+std::string Prefs::MoveAside(const std::string& path, std::string& error) {
   std::string aside = path + ".corrupt-" + UtcStamp();
   for (int n = 1; Exists(aside); ++n) aside = path + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
   std::error_code ec;
@@ -278,6 +279,8 @@ std::string MoveAside(const std::string& path, std::string& error) {
   }
   return aside;
 }
+
+namespace {
 
 // Writes `rows` (a monostate deletes its key) to `db` in one transaction, after clearing the
 // table when `clearAll`. SQLITE_DONE, or the code of the step that failed (rolled back).

@@ -65,6 +65,9 @@ class Prefs {
   static bool OpenDefault(const std::string& dir);
   // $XDG_DATA_HOME/flipfeast, else ~/.local/share/flipfeast.
   static std::string DefaultProfileDir();
+  // Renames a damaged SQLite file (and a log beside it) to "<path>.corrupt-<UTC time>";
+  // the new name, or empty with `error`.
+  static std::string MoveAside(const std::string& path, std::string& error);
 
  private:
   // A stored value or, in a held change, a deletion (monostate).

@@ -7,11 +7,16 @@
 
 #include "core/Log.h"
 #include "platform/MainThreadDispatcher.h"
+#include "prefs/Prefs.h"
 
 namespace {
 double WallSeconds() {
   using namespace std::chrono;
   return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+bool IsDamaged(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 const char* KindName(AnalyticsParameter::Kind k) {
   switch (k) {
@@ -60,21 +65,59 @@ bool LocalAnalyticsService::EnsureOpen() {
 
 bool LocalAnalyticsService::OpenLocked() {
   if (db_) return true;
-  if (failed_) return false;
-  std::string target = path_.empty() ? ":memory:" : path_;
-  if (!path_.empty()) {
-    std::error_code ec;
-    const auto dir = std::filesystem::path(path_).parent_path();
-    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+  if (path_.empty()) return Connect(":memory:");
+  std::error_code ec;
+  const auto dir = std::filesystem::path(path_).parent_path();
+  if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+  if (Connect(path_)) {
+    if (warned_) ff::Log::Alert("analytics: {} can be written again", path_);
+    warned_ = false;
+    return true;
   }
-  if (sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
-    ff::Log::Error("analytics: cannot open {}: {}", target, db_ ? sqlite3_errmsg(db_) : "out of memory");
+  // A damaged log is moved aside like a damaged profile, and logging goes on in a fresh one;
+  // anything else (a full disk, permissions, a lock) leaves the file alone and the next
+  // event tries again.
+  if (IsDamaged(lastCode_) || std::filesystem::is_directory(path_, ec)) {
+    std::string error;
+    const std::string aside = ff::Prefs::MoveAside(path_, error);
+    if (aside.empty()) {
+      Warn("{} is damaged ({}) and cannot be moved aside ({}); events are not recorded", path_, lastError_, error);
+      return false;
+    }
+    ff::Log::Alert("analytics: {} could not be used ({}); moved it to {} and started a fresh log", path_,
+                   lastError_, aside);
+    if (Connect(path_)) return true;
+  }
+  Warn("cannot write {} ({}); events are dropped until it can be written", path_, lastError_);
+  return false;
+}
+
+bool LocalAnalyticsService::Connect(const std::string& target) {
+  auto fail = [&](const std::string& what) {
+    lastCode_ = db_ ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM;
+    lastError_ = what + (db_ ? std::string(": ") + sqlite3_errmsg(db_) : std::string());
     CloseLocked();
-    failed_ = true;
+    return false;
+  };
+  if (sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                      nullptr) != SQLITE_OK)
+    return fail("open failed");
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, 2000);
+  // A truncated or scribbled log is found here, not one lost event at a time later.
+  sqlite3_stmt* check = nullptr;
+  if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) return fail("integrity check");
+  const int rc = sqlite3_step(check);
+  const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+  const bool ok = verdict && std::string(reinterpret_cast<const char*>(verdict)) == "ok";
+  sqlite3_finalize(check);
+  if (rc != SQLITE_ROW) return fail("integrity check");
+  if (!ok) {
+    CloseLocked();
+    lastCode_ = SQLITE_CORRUPT;
+    lastError_ = "damaged";
     return false;
   }
-  sqlite3_busy_timeout(db_, 2000);
   // The log is not the save game: an event lost to a power cut is acceptable, a frame
   // stalled on fsync is not.
   if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=NORMAL;") || !Exec(kSchema) ||
@@ -87,12 +130,8 @@ bool LocalAnalyticsService::OpenLocked() {
       sqlite3_prepare_v2(db_,
                          "INSERT INTO user_properties(name, value, set_at) VALUES(?1, ?2, ?3)"
                          " ON CONFLICT(name) DO UPDATE SET value = excluded.value, set_at = excluded.set_at",
-                         -1, &setProperty_, nullptr) != SQLITE_OK) {
-    ff::Log::Error("analytics: cannot use {}: {}", target, sqlite3_errmsg(db_));
-    CloseLocked();
-    failed_ = true;
-    return false;
-  }
+                         -1, &setProperty_, nullptr) != SQLITE_OK)
+    return fail("cannot set up the log");
   return true;
 }
 
@@ -106,21 +145,36 @@ void LocalAnalyticsService::CloseLocked() {
 }
 
 bool LocalAnalyticsService::Exec(const char* sql) {
-  char* err = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) == SQLITE_OK) return true;
-  ff::Log::Error("analytics: {}", err ? err : "statement failed");
-  sqlite3_free(err);
-  return false;
+  return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void LocalAnalyticsService::Failed(const std::string& what, int code) {
+  if (!IsDamaged(code)) {
+    Warn("{} not recorded in {} ({}); events are dropped until it can be written", what, path_, sqlite3_errstr(code));
+    return;
+  }
+  // Damaged mid-run: closed, so that the next event moves it aside and starts afresh.
+  lastCode_ = code;
+  CloseLocked();
 }
 
 void LocalAnalyticsService::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
   std::lock_guard lock(mutex_);
-  if (!OpenLocked()) return;
-  Exec("BEGIN");
-  bool ok = true;
+  // A second try: a log found damaged by the first is replaced and the event goes there.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!OpenLocked()) return;
+    const int rc = WriteEvent(name, parameters);
+    if (rc == SQLITE_OK) return;
+    Failed("event '" + name + "'", rc);
+    if (db_) return;
+  }
+}
+
+int LocalAnalyticsService::WriteEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
+  if (!Exec("BEGIN")) return sqlite3_extended_errcode(db_);
   sqlite3_bind_double(insertEvent_, 1, WallSeconds());
   sqlite3_bind_text(insertEvent_, 2, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-  ok = sqlite3_step(insertEvent_) == SQLITE_DONE;
+  bool ok = sqlite3_step(insertEvent_) == SQLITE_DONE;
   sqlite3_reset(insertEvent_);
   sqlite3_clear_bindings(insertEvent_);
   const sqlite3_int64 id = sqlite3_last_insert_rowid(db_);
@@ -138,22 +192,25 @@ void LocalAnalyticsService::LogEvent(const std::string& name, const std::vector<
     sqlite3_reset(insertParam_);
     sqlite3_clear_bindings(insertParam_);
   }
-  if (ok) {
-    Exec("COMMIT");
-  } else {
-    ff::Log::Error("analytics: event '{}' not recorded: {}", name, sqlite3_errmsg(db_));
-    Exec("ROLLBACK");
-  }
+  if (ok && Exec("COMMIT")) return SQLITE_OK;
+  // Taken before the rollback, whose own result would hide why the event failed.
+  const int code = sqlite3_extended_errcode(db_);
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return code;
 }
 
 void LocalAnalyticsService::SetUserProperty(const std::string& name, const std::string& value) {
   std::lock_guard lock(mutex_);
-  if (!OpenLocked()) return;
-  sqlite3_bind_text(setProperty_, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_text(setProperty_, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_double(setProperty_, 3, WallSeconds());
-  if (sqlite3_step(setProperty_) != SQLITE_DONE)
-    ff::Log::Error("analytics: user property '{}' not recorded: {}", name, sqlite3_errmsg(db_));
-  sqlite3_reset(setProperty_);
-  sqlite3_clear_bindings(setProperty_);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!OpenLocked()) return;
+    sqlite3_bind_text(setProperty_, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(setProperty_, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_double(setProperty_, 3, WallSeconds());
+    const int rc = sqlite3_step(setProperty_) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db_);
+    sqlite3_reset(setProperty_);
+    sqlite3_clear_bindings(setProperty_);
+    if (rc == SQLITE_OK) return;
+    Failed("user property '" + name + "'", rc);
+    if (db_) return;
+  }
 }

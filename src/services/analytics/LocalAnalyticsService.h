@@ -4,6 +4,8 @@
 #include <string>
 #include <thread>
 
+#include "core/Log.h"
+
 #include "services/analytics/AnalyticsService.h"
 
 struct sqlite3;
@@ -14,6 +16,11 @@ struct sqlite3_stmt;
 // kinds, in logging order, plus the user properties. `flipfeast-analytics` reads it.
 // The readiness check opens the file on a background thread and reports through the
 // main-thread dispatcher. An empty path keeps the log in memory (tests, no profile).
+//
+// A damaged log (not a database, corrupt, failing its check) is moved aside like a damaged
+// profile, with one line, and a fresh one started in the same run. A log that cannot be
+// written for another reason (a full disk, permissions, a lock) is left alone: events are
+// dropped with one line, and each later event tries again.
 class LocalAnalyticsService : public AnalyticsService {
  public:
   explicit LocalAnalyticsService(std::string path);
@@ -26,7 +33,7 @@ class LocalAnalyticsService : public AnalyticsService {
   bool CheckFinished(DependencyStatus& status) const override;
 
   const std::string& Path() const { return path_; }
-  // Opens the log if needed; false when it cannot be used (then nothing is recorded).
+  // Opens the log if needed; false when it cannot be used now (nothing is recorded).
   bool EnsureOpen();
 
   static constexpr const char* kSchema =
@@ -39,13 +46,29 @@ class LocalAnalyticsService : public AnalyticsService {
 
  private:
   bool OpenLocked();
+  // Opens `target` and prepares the statements; on failure closes again with lastCode_ and
+  // lastError_ set.
+  bool Connect(const std::string& target);
   void CloseLocked();
   bool Exec(const char* sql);
+  // SQLITE_OK, or the code of the step that failed (rolled back).
+  int WriteEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters);
+  // A write of `what` failed with `code`: said once, or, for a damaged log, closed so that
+  // the next open replaces it.
+  void Failed(const std::string& what, int code);
+  template <class... A>
+  void Warn(fmt::format_string<A...> f, A&&... a) {
+    if (warned_) return;
+    warned_ = true;
+    ff::Log::Alert("analytics: {}", fmt::format(f, std::forward<A>(a)...));
+  }
 
   std::string path_;
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
-  bool failed_ = false;
+  bool warned_ = false;  // the current trouble has been said
+  int lastCode_ = 0;
+  std::string lastError_;
   sqlite3_stmt* insertEvent_ = nullptr;
   sqlite3_stmt* insertParam_ = nullptr;
   sqlite3_stmt* setProperty_ = nullptr;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 #include "core/Log.h"
@@ -167,6 +169,62 @@ TEST(LocalAnalyticsService, EventsHeldWhenTheProgramEndsBeforeTheAnswerArrivesAr
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].name, "game_start");
   fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged log is moved aside with one line and logging goes on in a fresh one, in the
+// same run; an event that found it damaged is not lost.
+TEST(LocalAnalyticsService, ADamagedLogIsMovedAsideAndLoggingGoesOnInAFreshOne) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> spoil;
+  };
+  auto write = [](const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  };
+  const Case cases[] = {
+      {"random bytes", [&](const std::string& p) { write(p, std::string(6000, '\x5a')); }},
+      {"header only", [&](const std::string& p) { write(p, std::string("SQLite format 3\0", 16)); }},
+      {"truncated",
+       [](const std::string& p) {
+         {
+           LocalAnalyticsService log(p);
+           for (int i = 0; i < 300; ++i)
+             log.LogEvent("game_start", {AnalyticsParameter::Text("stage", std::string(100, 's'))});
+         }
+         fs::resize_file(p, fs::file_size(p) / 2 + 10);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir temp("analytics-damaged");
+    const std::string path = (temp.path / "analytics.db").string();
+    c.spoil(path);
+    std::string captured;
+    ff::Log::SetCapture(&captured);
+    {
+      LocalAnalyticsService log(path);
+      log.LogEvent("game_finish", {AnalyticsParameter::Text("stage", "2")});
+      log.SetUserProperty("utm_source", "x");
+    }
+    ff::Log::SetCapture(nullptr);
+    EXPECT_EQ(std::count(captured.begin(), captured.end(), '\n'), 1) << captured;
+    EXPECT_NE(captured.find("moved it to"), std::string::npos) << captured;
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(temp.path))
+      aside += e.path().filename().string().find("analytics.db.corrupt-") == 0;
+    EXPECT_GE(aside, 1);
+    std::vector<AnalyticsLogReader::Event> events;
+    std::vector<AnalyticsLogReader::UserProperty> props;
+    std::string error;
+    ASSERT_TRUE(AnalyticsLogReader::Read(path, events, props, error)) << error;
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "game_finish");
+    ASSERT_EQ(props.size(), 1u);
+  }
 }
 
 }  // namespace
