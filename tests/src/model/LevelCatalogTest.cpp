@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "model/LevelCatalog.h"
@@ -55,6 +57,12 @@ TEST(LevelCatalog, RejectsMalformedCataloguesWithOneLineNamingLevelAndProblem) {
       {"three covers", R"([{"lvId":0,"arrange2DList":[[0,0,-1,-1],[0,1,-1,-1]]}])",
        "level 1 (lvId 0): has 3 covers, expected exactly 2"},
       {"no rows", R"([{"lvId":0,"arrange2DList":[]}])", "level 1 (lvId 0): has 0 covers, expected exactly 2"},
+      {"bad level, then broken syntax", R"([{"lvId":"x","arrange2DList":[]},{)", ""},
+      {"code an array", R"([{"lvId":0,"arrange2DList":[[0,0,[1],-1]]}])",
+       "level 1 (lvId 0): row 1, code 3 is not a 32-bit integer"},
+      {"rows replaced by a later key", "[" + kGood + R"(,{"lvId":4,"arrange2DList":[[0,0,-1,-1]],"arrange2DList":7}])",
+       "level 2 (lvId 4): \"arrange2DList\" is not an array of rows"},
+      {"trailing text", "[" + kGood + "] x", ""},
   };
   for (const BadCase& c : cases) {
     const auto r = LevelCatalog::Parse(c.json);
@@ -65,6 +73,30 @@ TEST(LevelCatalog, RejectsMalformedCataloguesWithOneLineNamingLevelAndProblem) {
       EXPECT_EQ(r.error.rfind("not valid JSON: ", 0), 0u) << c.what << ": " << r.error;
     else
       EXPECT_EQ(r.error, c.error) << c.what;
+  }
+}
+
+// Unknown fields, nested as deep as they like, are passed over; a repeated field counts
+// with its last value; a file reads as its text does.
+TEST(LevelCatalog, SkipsUnknownFieldsAndReadsAFileLikeItsText) {
+  const std::string text = R"([{"note":{"a":[[1,{"b":[]}],"x"]},"lvId":1,"arrange2DList":[[9,9,9,9]],)"
+                           R"("lvId":5,"arrange2DList":[[0,0,-1,-1],[1,-1,2,-1]],"more":[[[]]]}])";
+  const auto r = LevelCatalog::Parse(text);
+  ASSERT_TRUE(r.Ok()) << r.error;
+  ASSERT_EQ(r.levels.size(), 1u);
+  EXPECT_EQ(r.levels[0].lvId, 5);
+  EXPECT_EQ(r.levels[0].arrange2DList, (std::vector<std::vector<int32_t>>{{0, 0, -1, -1}, {1, -1, 2, -1}}));
+
+  const std::string shipped = std::string(FF_SOURCE_DIR) + "/data/GameData/Level.json";
+  std::ifstream in(shipped, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto fromText = LevelCatalog::Parse(whole);
+  const auto fromFile = LevelCatalog::ParseFile(shipped);
+  ASSERT_TRUE(fromFile.Ok()) << fromFile.error;
+  ASSERT_EQ(fromFile.levels.size(), fromText.levels.size());
+  for (size_t i = 0; i < fromText.levels.size(); ++i) {
+    EXPECT_EQ(fromFile.levels[i].lvId, fromText.levels[i].lvId);
+    EXPECT_EQ(fromFile.levels[i].arrange2DList, fromText.levels[i].arrange2DList);
   }
 }
 
