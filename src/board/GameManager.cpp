@@ -26,6 +26,9 @@
 #include "services/analytics/StatisticsController.h"
 #include "tween/TweenManager.h"
 #include "ui/game/GamePage.h"
+#include "ui/game/GamePassPage.h"
+#include "ui/pages/GameKeyRewardPage.h"
+#include "ui/pages/GameSurpriseGiftPage.h"
 #include "ui/pages/PageManager.h"
 
 namespace {
@@ -732,10 +735,20 @@ void GameManager::GamePassOption() {
 }
 
 void GameManager::NextScreenAfterPass() {
-  // The key chest room, the surprise gift and the level-complete screen are not in the
-  // game yet: a won level leads straight to the next one.
   if (ff::App* app = ff::App::CurrentOrNull(); app && app->QuitRequested()) return;
-  StartGame();
+  // Exactly one screen opens; each leads on until the level-complete screen starts the
+  // next level. A scene built without the screens goes straight on.
+  PageManager* pages = PageManager::Instance();
+  BriskADManager* ads = BriskADManager::Instance();
+  if (pages && pages->keyRewardPage && ApplicationModel::User().KeyCount() > 2)
+    pages->keyRewardPage->Open();
+  else if (pages && pages->surpriseGiftPage && ApplicationModel::showSurpriseGiftLastPassLevelCnt <= 0 && ads &&
+           ads->IsRewardReady("surprise_gift", "default"))
+    pages->surpriseGiftPage->Open();
+  else if (pages && pages->gamePassPage)
+    pages->gamePassPage->Open();
+  else
+    StartGame();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "scenes/GameScene.h"
 
+#include "scenes/GameScenePages.h"
 #include "scenes/GameSceneUi.h"
 
 #include "board/AutoPlayer.h"
@@ -191,6 +192,7 @@ void GameScene::Build(ff::Scene& scene) {
   const GameSceneUi::Built ui = GameSceneUi::Build(scene, canvasNode, uiCamera);
   GamePassPromptController* prompt = BuildPassPrompt(canvasNode);
   if (ui.gamePage) ui.gamePage->passPrompt = prompt;
+  GameScenePages::Build(scene, canvasNode, ui.pages);
   ff::Node* adBreak = BuildAdBreak(canvasNode);
 
   // The board controller comes last: its first frame lays out the first level with
