@@ -1,8 +1,13 @@
 #include "model/GameEventManager.h"
 #include "presentation/food/FoodModel.h"
 #include "src/board/BoardFixture.h"
+#include "ui/Button.h"
+#include "ui/game/GamePassPage.h"
 #include "ui/Text.h"
 #include "ui/game/GamePassPromptController.h"
+#include "ui/pages/GameSurpriseGiftPage.h"
+#include "ui/pages/PageManager.h"
+#include "ui/pages/GameKeyRewardPage.h"
 
 namespace {
 
@@ -35,6 +40,17 @@ struct Completion : BoardFixture {
     platform->PointerDown(centre);
     platform->PointerUp(centre);
     Frames(1);
+  }
+  // The won level ends on the level-complete screen (a surprise gift first is declined);
+  // collecting there starts the next level.
+  void CollectAndGoOn() {
+    PageManager* pm = PageManager::Instance();
+    if (pm->surpriseGiftPage->content->ActiveSelf()) pm->surpriseGiftPage->Close();
+    ASSERT_TRUE(pm->gamePassPage->content->ActiveSelf());
+    Frames(30);
+    pm->gamePassPage->OnNormalCollectBtnClick();
+    Frames(60);
+    ASSERT_FALSE(pm->gamePassPage->content->ActiveSelf());
   }
   static bool Shows(const FoodController* f, ff::FoodVariant v) {
     ff::Node* n = f->Model()->VariantNode(v);
@@ -80,10 +96,12 @@ TEST_F(Completion, TheFinishedStackIsPresentedThenThreeTapsEatItAndTheNextLevelS
   Tap();  // a fourth tap takes nothing
   EXPECT_EQ(prompt->clipStep, 3);
   EXPECT_EQ(Count("game_finish"), 0);
-  // The spin lasts 2.5 s; at its end the level is passed and the next one laid out.
+  // The spin lasts 2.5 s; at its end the level is passed, and collecting on the
+  // level-complete screen lays out the next one.
   Frames(76);
   EXPECT_EQ(Count("game_finish"), 1);
   EXPECT_EQ(ApplicationModel::User().PassLevel(), passLevel + 1);
+  CollectAndGoOn();
   EXPECT_EQ(gm->LvId(), 7);
   EXPECT_FALSE(gm->PassGame());
   EXPECT_FALSE(prompt->passGameButton->ActiveSelf());
@@ -108,6 +126,7 @@ TEST_F(Completion, QuickTapsSkipTheBittenLooksButTheThirdStillFinishesTheLevel) 
   for (FoodController* f : Pieces()) EXPECT_FALSE(Shows(f, ff::FoodVariant::Whole));
   Frames(80);
   EXPECT_EQ(Count("game_finish"), 1);
+  CollectAndGoOn();
   EXPECT_EQ(gm->LvId(), 7);
 }
 
@@ -122,7 +141,7 @@ TEST_F(Completion, TheLevelsKeyIsCreditedWhenTheLevelIsPassed) {
   Tap();
   Frames(90);
   EXPECT_EQ(ApplicationModel::User().KeyCount(), 3);
-  EXPECT_EQ(gm->LvId(), 8);
+  EXPECT_TRUE(PageManager::Instance()->keyRewardPage->content->ActiveSelf()) << "three keys open the chest room";
 }
 
 TEST_F(Completion, ThePromptsFingerSwitchesOnTutorialLevelsUntilTheFirstBiteAndTheTextGoesAtTheThird) {

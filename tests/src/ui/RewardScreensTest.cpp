@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "board/FoodController.h"
@@ -214,6 +215,194 @@ TEST_F(RewardScreensTest, TheOfferUnlocksForAWatchedVideoAndMovesTheScheduleOnEi
     ads->shown.clear();
     pass->Close();
   }
+}
+
+TEST_F(RewardScreensTest, ChestCoinsFollowTheirDrawAndTheFoodChestHidesTheFirstCandidate) {
+  const std::pair<int, int> draws[] = {{0, 50}, {40, 50}, {41, 80}, {80, 80}, {81, 100}, {95, 100}, {96, 200}, {99, 200}};
+  for (auto [g, coins] : draws) EXPECT_EQ(GameKeyRewardPage::ChestCoins(g), coins) << g;
+
+  OwnAllBut({3, 8, 12, 14, 15, 22, 26, 35});  // lockable: [3, 8]
+  std::map<int32_t, int> prizes;
+  for (int visit = 0; visit < 40; ++visit) {
+    User().SetKeyCount(3);
+    room->Open();
+    EXPECT_EQ(room->rewardFoodIndex, 3);
+    int foodChests = 0;
+    for (KeyRewardBoxController* b : room->boxControllerList) {
+      foodChests += b->isFood;
+      if (b->isFood) EXPECT_EQ(b->moneyNumber, 0);
+      else prizes[b->moneyNumber]++;
+    }
+    EXPECT_EQ(foodChests, 1);
+    room->Close();
+    pass->startNextLevel = {};
+    pass->Close();
+  }
+  // 320 coin chests: about 41 % 50, 40 % 80, 15 % 100, 4 % 200.
+  EXPECT_EQ(prizes.size(), 4u);
+  EXPECT_NEAR(prizes[50] / 320.0, 0.41, 0.09);
+  EXPECT_NEAR(prizes[80] / 320.0, 0.40, 0.09);
+  EXPECT_NEAR(prizes[100] / 320.0, 0.15, 0.06);
+
+  OwnAllBut({12, 14, 15, 22, 26, 35});  // nothing on sale: one 200-coin chest, the coin banner
+  User().SetKeyCount(3);
+  room->Open();
+  EXPECT_TRUE(room->bestMoneyRoot->ActiveSelf());
+  EXPECT_EQ(room->bestMoneyNumber->GetText(), "+100");
+  EXPECT_EQ(std::count_if(room->boxControllerList.begin(), room->boxControllerList.end(),
+                          [](auto* b) { return b->isFood; }),
+            0);
+  EXPECT_GE(std::count_if(room->boxControllerList.begin(), room->boxControllerList.end(),
+                          [](auto* b) { return b->moneyNumber == 200; }),
+            1);
+}
+
+TEST_F(RewardScreensTest, ThreeKeysOpenThreeChestsTwoVideosSixMoreThenTheRoomEnds) {
+  OwnAllBut({5, 12, 14, 15, 22, 26, 35});
+  User().SetMoneyCount(0);
+  User().SetKeyCount(3);
+  ads->rewardReady = true;
+  ApplicationModel::showSurpriseGiftLastPassLevelCnt = 3;
+  room->Open();
+  Seconds(0.6f);
+  int32_t expected = 0;
+  size_t next = 0;
+  auto openNext = [&] {
+    KeyRewardBoxController* b = room->boxControllerList[next++];
+    TapNode(b->box);
+    EXPECT_TRUE(b->isClicked);
+    TapNode(b->box);  // an opened chest takes no second tap
+    if (b->isFood) {
+      Seconds(1.4f);
+      ASSERT_TRUE(room->rewardFoodPop->ActiveSelf());
+      const auto& owned = User().UnlockFoodList();
+      EXPECT_NE(std::find(owned.begin(), owned.end(), 5), owned.end()) << "owned as soon as it shows";
+      TapButton(room->rewardFoodPopOkBtn);
+    } else {
+      expected += b->moneyNumber;
+      Seconds(1.2f + 2.0f);
+    }
+    EXPECT_EQ(User().MoneyCount(), expected);
+  };
+  for (int video = 0; video < 3; ++video) {
+    for (int k = 0; k < 3; ++k) openNext();
+    EXPECT_EQ(User().KeyCount(), 0);
+    Seconds(1.2f);
+    if (video < 2) {
+      ASSERT_TRUE(room->obtainButton->GetNode().ActiveSelf()) << video;
+      EXPECT_FALSE(room->noThranksButton->Interactable()) << "the decline waits 2 s";
+      Seconds(2.1f);
+      EXPECT_TRUE(room->noThranksButton->Interactable());
+      TapButton(room->obtainButton);
+      ads->Watched();
+      app->RunFrames(2);
+      EXPECT_EQ(User().KeyCount(), 3);
+      Seconds(1.2f);
+    } else {
+      EXPECT_FALSE(room->obtainButton->GetNode().ActiveSelf()) << "no third offer";
+      ASSERT_TRUE(room->nextButton->GetNode().ActiveSelf());
+    }
+  }
+  EXPECT_EQ(Events("game_video_button_click", "chest_reward"), 2u);
+  EXPECT_EQ(Events("obtain_coin"), 8u);
+  TapButton(room->nextButton);
+  EXPECT_FALSE(room->content->ActiveSelf());
+  EXPECT_TRUE(pass->content->ActiveSelf()) << "countdown above 0: the level-complete screen, video or not";
+}
+
+TEST_F(RewardScreensTest, AWinLeadsToExactlyOneScreen) {
+  struct Case {
+    const char* what;
+    int keys;
+    int countdown;
+    bool video;
+    const char* opens;
+  };
+  const Case cases[] = {{"three keys", 3, 0, true, "room"},
+                        {"gift due with a video", 2, 1, true, "gift"},
+                        {"gift due, no video", 2, 1, false, "pass"},
+                        {"gift not due", 0, 3, true, "pass"}};
+  for (const Case& c : cases) {
+    User().SetKeyCount(c.keys);
+    ApplicationModel::showSurpriseGiftLastPassLevelCnt = c.countdown;
+    ads->rewardReady = c.video;
+    Board().GamePassOption();  // the end of the win: keys credited, level passed
+    app->RunFrames(1);
+    const std::string opened = room->content->ActiveSelf() ? "room" : gift->content->ActiveSelf() ? "gift"
+                               : pass->content->ActiveSelf()                                   ? "pass"
+                                                                                               : "none";
+    EXPECT_EQ(opened, c.opens) << c.what;
+    room->Close();
+    gift->Close();
+    pass->startNextLevel = {};
+    pass->Close();
+  }
+  // Leaving the room with the gift due and a video ready opens the gift, then the screen.
+  User().SetKeyCount(3);
+  ApplicationModel::showSurpriseGiftLastPassLevelCnt = 0;
+  ads->rewardReady = true;
+  room->Open();
+  room->Close();
+  EXPECT_TRUE(gift->content->ActiveSelf());
+  gift->Close();
+  EXPECT_TRUE(pass->content->ActiveSelf());
+}
+
+TEST_F(RewardScreensTest, TheGiftIntervalShrinksToFourAndTheFirstGiftIsAFood) {
+  ApplicationModel::showSurpriseGiftPassLevelCnt = 6;
+  ads->rewardReady = true;
+  std::vector<int> intervals;
+  for (int i = 0; i < 3; ++i) {
+    gift->Open();
+    Seconds(1.2f);
+    TapButton(gift->videoBtn);
+    ASSERT_EQ(ads->shown.size(), 1u);
+    i == 0 ? ads->Watched() : ads->Skipped();
+    app->RunFrames(2);
+    intervals.push_back(ApplicationModel::showSurpriseGiftPassLevelCnt);
+    EXPECT_EQ(ApplicationModel::showSurpriseGiftLastPassLevelCnt, ApplicationModel::showSurpriseGiftPassLevelCnt);
+    if (i == 0) {
+      EXPECT_EQ(gift->rewardType, GameSurpriseGiftPage::RewardSurpriseGiftType::FOOD);
+      EXPECT_TRUE(User().OpenedSurpriseGiftBox());
+      Seconds(3);
+      const int32_t food = gift->rewardFoodIdx;
+      TapButton(gift->claimBtn);
+      const auto& owned = User().UnlockFoodList();
+      EXPECT_NE(std::find(owned.begin(), owned.end(), food), owned.end());
+    }
+    EXPECT_FALSE(gift->content->ActiveSelf());
+    EXPECT_TRUE(pass->content->ActiveSelf());
+    pass->startNextLevel = {};
+    pass->Close();
+    ads->shown.clear();
+  }
+  EXPECT_EQ(intervals, (std::vector<int>{5, 4, 4}));
+  EXPECT_EQ(Events("game_video_button_click", "surprise_gift"), 3u);
+
+  const std::tuple<bool, bool, int, bool> draws[] = {
+      {true, true, 80, false}, {true, true, 81, true}, {true, false, 99, false}, {false, true, 0, true},
+      {false, false, 0, false}};
+  for (auto [opened, onSale, g, food] : draws) EXPECT_EQ(GameSurpriseGiftPage::DrawsFood(opened, onSale, g), food) << g;
+}
+
+TEST_F(RewardScreensTest, ACoinGiftFliesOneHundredFiftyCoinsAndWithNoFoodOnSaleTheFlagStays) {
+  OwnAllBut({12, 14, 15, 22, 26, 35});
+  User().SetMoneyCount(10);
+  ads->rewardReady = true;
+  gift->Open();
+  Seconds(1.2f);
+  TapButton(gift->videoBtn);
+  ads->Watched();
+  Seconds(3);
+  EXPECT_EQ(gift->rewardType, GameSurpriseGiftPage::RewardSurpriseGiftType::MONEY);
+  EXPECT_FALSE(User().OpenedSurpriseGiftBox());
+  TapButton(gift->claimBtn);
+  EXPECT_EQ(User().MoneyCount(), 10);
+  Seconds(2.5f);
+  EXPECT_EQ(User().MoneyCount(), 160);
+  EXPECT_EQ(gift->titleMoneyText->GetText(), "160");
+  EXPECT_FALSE(gift->content->ActiveSelf());
+  EXPECT_TRUE(pass->content->ActiveSelf());
 }
 
 }  // namespace
