@@ -71,6 +71,10 @@ void AutoPlayer::Update() {
   if (step == 0 && ads.Update()) return;  // an ad card is up: its buttons first
   GameManager* gm = GameManager::Instance();
   if (!gm || gm->Level().FoodList().empty()) return;
+  if (quitWhenNextLevelStarts && !gm->PassGame()) {
+    ff::App::Current().Quit();
+    return;
+  }
 
   if (step > 0) {  // a swipe in progress: one pointer step a frame, then up
     if (step * kStepPixels <= GameManager::kSwipeThreshold + kStepPixels) {
@@ -129,5 +133,6 @@ void AutoPlayer::OnLevelPassed(int32_t lvId) {
     std::fprintf(out, "level %d: %d moves, %.2f s\n", lvId, gm->MovesMade(), seconds);
     std::fflush(out);
   }
-  if (levelLimit >= 0 && passed >= levelLimit) ff::App::Current().Quit();
+  // The screens after the win still pay out: quit once the next level has started.
+  if (levelLimit >= 0 && passed >= levelLimit) quitWhenNextLevelStarts = true;
 }

@@ -51,4 +51,5 @@ class AutoPlayer : public ff::Component {
   int taps = 0;
   bool promptUp = false;
   AdAutoPlayer ads;
+  bool quitWhenNextLevelStarts = false;
 };

@@ -60,6 +60,7 @@ int32_t PendingCoins::Pay(const std::string& productType) {
     ApplicationModel::LogObtainCoin(r.coins, productType);
     paid = r.coins;
   }
+  if (paid && onPaid) onPaid(productType, paid);
   ff::Prefs::Default().DeleteKey(Key(productType));
   return paid;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Coins a screen has promised but pays only when their flight lands. The promise is
@@ -22,4 +23,6 @@ class PendingCoins {
   static int32_t Open(const std::string& productType);
   // Pays every promise a previous run left unpaid; the coins paid.
   static int32_t Recover();
+  // Told of every payment made (product type, coins); for runs that report them.
+  static inline std::function<void(const std::string&, int32_t)> onPaid;
 };

@@ -28,6 +28,8 @@
 #include "ui/pages/GameSurpriseGiftPage.h"
 #include "ui/pages/KeyRewardBoxController.h"
 #include "ui/pages/PageManager.h"
+#include "ui/pages/PagesAutoPlayer.h"
+#include "platform/App.h"
 
 namespace {
 
@@ -507,4 +509,6 @@ void GameScenePages::Build(ff::Scene& scene, ff::Node* canvasNode, PageManager* 
   pages->keyRewardPage = BuildKeyRoom(canvasNode);
   pages->surpriseGiftPage = BuildSurpriseGift(canvasNode);
   pages->flyCoin = BuildCoinFlight(canvasNode);
+  if (ff::App* app = ff::App::CurrentOrNull(); app && app->Options().autoplay)
+    scene.CreateNode("PagesAutoPlayer")->AddComponent<PagesAutoPlayer>(app->Options().seed ^ 0x9a9e5, stdout);
 }

@@ -44,13 +44,23 @@ TEST(Autoplay, ThreeLevelsArePlayedThroughTheInputPathPassedStoredAndLogged) {
   TempDir dir("autoplay");
   const GameRun r = Game("--headless --autoplay --levels 3 --seed 5 --profile '" + dir.path.string() + "'");
   ASSERT_EQ(r.status, 0) << r.out;
-  const auto lines = Lines(r.out);
-  ASSERT_EQ(lines.size(), 3u) << r.out;
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(lines[i].rfind("level " + std::to_string(i + 1) + ": ", 0), 0u) << lines[i];
+  // A line per level, and the screens after each win with what they paid.
+  std::vector<std::string> levels;
+  int completeScreens = 0;
+  long long paid = 0;
+  for (const std::string& l : Lines(r.out)) {
+    if (l.rfind("level ", 0) == 0) levels.push_back(l);
+    completeScreens += l == "screen: level complete";
+    if (l.rfind("paid ", 0) == 0) paid += std::stoll(l.substr(5));
+  }
+  ASSERT_EQ(levels.size(), 3u) << r.out;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(levels[i].rfind("level " + std::to_string(i + 1) + ": ", 0), 0u) << levels[i];
+  EXPECT_GE(completeScreens, 3) << r.out;
 
   ff::Prefs prefs;
   ASSERT_TRUE(prefs.Open((dir.path / "prefs.db").string()));
   EXPECT_EQ(prefs.GetInt("userPassLevel", 0), 3);
+  EXPECT_EQ(prefs.GetInt("userMoneyCount", -1), paid) << "every coin printed as paid is stored, and no other";
   std::vector<AnalyticsLogReader::Event> events;
   std::vector<AnalyticsLogReader::UserProperty> properties;
   std::string error;
@@ -60,7 +70,7 @@ TEST(Autoplay, ThreeLevelsArePlayedThroughTheInputPathPassedStoredAndLogged) {
     starts += e.name == "game_start";
     finishes += e.name == "game_finish";
   }
-  EXPECT_EQ(starts, 3);
+  EXPECT_EQ(starts, 4) << "the run ends once the level after the last won one has started";
   EXPECT_EQ(finishes, 3);
 }
 
