@@ -2,6 +2,11 @@
 #include "routine/RoutineScheduler.h"
 #include "scene/Scene.h"
 #include "src/board/BoardFixture.h"
+#include "ui/game/GamePassPage.h"
+#include "ui/pages/GameKeyRewardPage.h"
+#include "ui/pages/GameSurpriseGiftPage.h"
+#include "ui/pages/PageManager.h"
+#include "ui/pages/PagesAutoPlayer.h"
 
 namespace {
 
@@ -25,6 +30,13 @@ struct Soak : BoardFixture {
 TEST_F(Soak, RandomPlayForTwentyThousandFramesStaysConsistentAndBounded) {
   UseShippedLevels();
   StartScene(2024);
+  // The screens after each win are played by their own player, through the pointer.
+  app->Scenes().ActiveScene()->CreateNode("PagesAutoPlayer")->AddComponent<PagesAutoPlayer>(77, nullptr);
+  PageManager* pm = PageManager::Instance();
+  auto screenOpen = [pm] {
+    return pm->gamePassPage->content->ActiveSelf() || pm->keyRewardPage->content->ActiveSelf() ||
+           pm->surpriseGiftPage->content->ActiveSelf();
+  };
   ff::Random rng(77);
   const GAMEDIRECT dirs[4] = {GAMEDIRECT::LEFT, GAMEDIRECT::RIGHT, GAMEDIRECT::UP, GAMEDIRECT::DOWN};
   size_t maxNodes = 0, maxTweens = 0, maxRoutines = 0;
@@ -34,6 +46,10 @@ TEST_F(Soak, RandomPlayForTwentyThousandFramesStaysConsistentAndBounded) {
     if (gm->LvId() != lastLevel) {
       lastLevel = gm->LvId();
       ++levels;
+    }
+    if (gm->PassGame() && screenOpen()) {
+      Frames(1);
+      continue;
     }
     if (gm->PassGame()) {
       Swipe({kWidth / 2.0f, kHeight / 2.0f}, {0, 0}, 1);  // a tap on the eat prompt
