@@ -2,12 +2,12 @@
 #include "presentation/food/FoodModel.h"
 #include "src/board/BoardFixture.h"
 #include "ui/Button.h"
-#include "ui/game/GamePassPage.h"
 #include "ui/Text.h"
+#include "ui/game/GamePassPage.h"
 #include "ui/game/GamePassPromptController.h"
+#include "ui/pages/GameKeyRewardPage.h"
 #include "ui/pages/GameSurpriseGiftPage.h"
 #include "ui/pages/PageManager.h"
-#include "ui/pages/GameKeyRewardPage.h"
 
 namespace {
 
