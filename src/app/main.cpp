@@ -12,7 +12,6 @@
 #include "render/Renderer.h"
 #include "model/ApplicationModel.h"
 #include "scenes/GalleryScene.h"
-#include "services/ads/AlwaysReadyAdBackEnd.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -50,8 +49,6 @@ int main(int argc, char** argv) {
       if (screenshotFailed) std::fprintf(stderr, "flipfeast: no screenshot written to %s\n", o.screenshot.c_str());
     });
   GameStartup::Prepare(o);
-  // A run that plays itself gets videos whenever it asks: every reward screen is played.
-  if (o.autoplay) AlwaysReadyAdBackEnd::Install();
   GameStartup::RegisterScenes(app.Scenes());
   GalleryScene::Register(app.Scenes());
   app.Scenes().LoadScene(o.gallery ? GalleryScene::kName : GameStartup::kLoadingScene);

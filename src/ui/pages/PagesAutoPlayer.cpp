@@ -8,6 +8,7 @@
 #include "model/PendingCoins.h"
 #include "platform/App.h"
 #include "scene/Node.h"
+#include "services/ads/AdOverlay.h"
 #include "ui/Button.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
@@ -73,6 +74,11 @@ bool PagesAutoPlayer::Watch() {
 void PagesAutoPlayer::Update() {
   PageManager* pm = PageManager::Instance();
   if (!pm) return;
+  // A full-screen ad is the ad player's to close; the screens wait under it.
+  if (const AdOverlay* overlay = AdOverlay::Current(); overlay && overlay->FullScreenShown()) {
+    wait = kSettleFrames;
+    return;
+  }
   if (wait > 0) {
     --wait;
     return;
