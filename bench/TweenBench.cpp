@@ -38,6 +38,35 @@ void BM_TweenUpdate64k(benchmark::State& state) {
 }
 BENCHMARK(BM_TweenUpdate64k)->Unit(benchmark::kMillisecond);
 
+// The least one frame of those 64,000 pulses could cost: the same arithmetic (advance
+// the clock, fold the yoyo, OutQuad, write through a pointer) over plain arrays, with no
+// engine around it. BM_TweenUpdate64k over this is the engine's overhead; run both in
+// one process (--benchmark_enable_random_interleaving) for a ratio that holds while the
+// machine's speed drifts.
+void BM_FloorTween64k(benchmark::State& state) {
+  std::vector<float> values(kCount, 0.0f);
+  std::vector<float> start(kCount, 0.0f), end(kCount, 1.1f), length(kCount), clock(kCount, 0.0f);
+  std::vector<float*> target(kCount);
+  for (int k = 0; k < kCount; ++k) {
+    length[k] = 0.5f + (k % 7) * 0.1f;
+    target[k] = &values[k];
+  }
+  for (auto _ : state) {
+    for (int k = 0; k < kCount; ++k) {
+      const float d = length[k];
+      float t = clock[k] + kDt;
+      if (t >= 2 * d) t -= 2 * d;
+      clock[k] = t;
+      const float u = t / d;
+      const float p = u < 1 ? u : 2 - u;
+      *target[k] = start[k] + (end[k] - start[k]) * (p * (2 - p));
+    }
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(values.data());
+}
+BENCHMARK(BM_FloorTween64k)->Unit(benchmark::kMillisecond);
+
 // Starting 64,000 tweens (with a completion callback) into a pool that has been used.
 void BM_TweenStart64k(benchmark::State& state) {
   ff::TweenManager tweens;

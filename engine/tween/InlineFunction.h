@@ -46,6 +46,16 @@ class InlineFunction<R(Args...), Size> {
   }
   explicit operator bool() const { return ops_ != nullptr; }
   R operator()(Args... args) const { return ops_->call(const_cast<unsigned char*>(buf_), std::forward<Args>(args)...); }
+  // Whether the stored callable is a D, and that callable (only when it is): lets a
+  // caller that knows the type call it directly, inlined, instead of type-erased.
+  template <class D>
+  bool Holds() const {
+    return ops_ == &kOps<D>;
+  }
+  template <class D>
+  D& Get() {
+    return *std::launder(reinterpret_cast<D*>(buf_));
+  }
 
  private:
   struct Ops {

@@ -88,7 +88,7 @@ Tween TweenManager::LocalPath(Node* node, std::span<const BezierSegment> segment
 }
 
 Tween TweenManager::CreateValue(int components, const float* end, float duration, Object* target, ValueGetter&& getter,
-                                ValueSetter&& setter) {
+                                ValueSetter&& setter, ValueRun run) {
   const uint32_t i = Allocate();
   Hot& h = H(i);
   h.kind = kValue;
@@ -100,6 +100,7 @@ Tween TweenManager::CreateValue(int components, const float* end, float duration
     h.flags |= kHasTarget;
   }
   C(i).getter = std::move(getter);
+  C(i).run = run;
   S(i) = std::move(setter);
   return Tween(this, i, M(i).generation);
 }

@@ -36,11 +36,15 @@ float TweenManager::HandleDelay(const TweenRef& ref) const {
 
 float TweenManager::HandleElapsed(const TweenRef& ref) const {
   const Hot* h = Resolve(ref);
-  return h ? std::max(0.0f, h->time - h->delay) : 0;
+  return h ? std::max(0.0f, h->time) : 0;
 }
 
 void TweenManager::HandleSetDelay(const TweenRef& ref, float seconds) {
-  if (Hot* h = Resolve(ref)) h->delay = std::max(0.0f, seconds);
+  if (Hot* h = Resolve(ref)) {
+    const float delay = std::max(0.0f, seconds);
+    h->time += h->delay - delay;
+    h->delay = delay;
+  }
 }
 
 void TweenManager::HandleSetEase(const TweenRef& ref, Ease ease) {
@@ -51,11 +55,12 @@ void TweenManager::HandleSetLoops(const TweenRef& ref, int loops, LoopType type)
   if (Hot* h = Resolve(ref)) {
     h->loops = loops < 0 ? -1 : std::max(1, loops);
     h->loopType = type;
+    SetEnd(*h);
   }
 }
 
 void TweenManager::HandleSetId(const TweenRef& ref, std::string_view id) {
-  if (Hot* h = Resolve(ref)) h->id = InternId(id);
+  if (Resolve(ref)) M(ref.index_).id = InternId(id);
 }
 
 void TweenManager::HandleSetTarget(const TweenRef& ref, Object* target) {

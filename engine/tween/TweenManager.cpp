@@ -24,7 +24,7 @@ void TweenManager::Advance(uint32_t i) {
       if (h.state != kAlive) return;
     }
   }
-  const float played = std::max(0.0f, h.time - h.delay);
+  const float played = std::max(0.0f, h.time);
   const float total = h.loops < 0 ? std::numeric_limits<float>::infinity()
                                   : (h.kind == kSequence ? C(i).seqDuration : h.duration) * static_cast<float>(h.loops);
   const bool done = played >= total - kEps;
@@ -54,23 +54,24 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     for (size_t k = 0; k < n; ++k) {
       const uint32_t i = active_[k];
       Hot& h = H(i);
+      // Running value tweens mid-way, with no callback due this frame: played by their
+      // setter type's run player, which stops at the first tween it does not take.
+      if (h.kind == kValue && (h.flags & kStarted)) {
+        if (const ValueRun run = C(i).run) {
+          const size_t next = run(*this, k, n, deltaTime, unscaledDeltaTime);
+          if (next > k) {
+            k = next - 1;
+            continue;
+          }
+        }
+      }
       if (h.state != kAlive || (h.flags & kNested)) continue;
       if (TargetGone(i)) {
         MarkDead(i);
         continue;
       }
       h.time += (h.flags & kUnscaled) ? unscaledDeltaTime : deltaTime;
-      if (h.time < h.delay - kEps) continue;
-      // Fast path: a running value tween mid-way, with no callback to run this frame.
-      if (h.kind == kValue && (h.flags & (kStarted | kHasUpdate)) == kStarted && h.duration > 0) {
-        const float played = h.time - h.delay;
-        if (h.loops < 0 || played < h.duration * static_cast<float>(h.loops) - kEps) {
-          const float x = std::max(0.0f, played) * h.invDuration;
-          const int loop = static_cast<int>(x);
-          RenderValue(h, S(i), loop, std::min(x - static_cast<float>(loop), 1.0f));
-          continue;
-        }
-      }
+      if (h.time < -kEps) continue;  // still in its delay
       Advance(i);
     }
   }

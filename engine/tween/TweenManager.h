@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Math.h"
+#include "core/Object.h"
 #include "tween/BezierSegment.h"
 #include "tween/Ease.h"
 #include "tween/InlineFunction.h"
@@ -87,18 +88,19 @@ class TweenManager {
   Tween To(G&& getter, S&& setter, T to, float duration, Object* target = nullptr) {
     constexpr int n = sizeof(T) / sizeof(float);
     const float* end = reinterpret_cast<const float*>(&to);
+    auto set = [s = std::forward<S>(setter)](const float* in) mutable {
+      T v;
+      float* p = reinterpret_cast<float*>(&v);
+      for (int i = 0; i < n; ++i) p[i] = in[i];
+      s(v);
+    };
     return CreateValue(n, end, duration, target,
                        ValueGetter([g = std::forward<G>(getter)](float* out) mutable {
                          const T v = g();
                          const float* p = reinterpret_cast<const float*>(&v);
                          for (int i = 0; i < n; ++i) out[i] = p[i];
                        }),
-                       ValueSetter([s = std::forward<S>(setter)](const float* in) mutable {
-                         T v;
-                         float* p = reinterpret_cast<float*>(&v);
-                         for (int i = 0; i < n; ++i) p[i] = in[i];
-                         s(v);
-                       }));
+                       ValueSetter(std::move(set)), &RunValues<decltype(set)>);
   }
 
   // --- sequences ---
@@ -123,10 +125,20 @@ class TweenManager {
   struct Hot;
   struct Meta;
   struct Cold;
-  struct Chunk;
+  struct ChunkHead;  // what the frame loop reads: the hot records, setters and targets
+  struct Chunk;      // the cold records
   struct Entry;
+  // Runs of value tweens whose setters share a type are played by one instance of this
+  // for that type, so each value is set by a direct, inlined call (TweenManagerInline.h).
+  using ValueRun = size_t (*)(TweenManager& m, size_t k, size_t n, float deltaTime, float unscaledDeltaTime);
+  template <class D>
+  static size_t RunValues(TweenManager& m, size_t k, size_t n, float deltaTime, float unscaledDeltaTime);
+  template <class D, int EaseClass, LoopType Loop>
+  static size_t RunShaped(TweenManager& m, size_t k, size_t n, float dt, bool unscaled);
 
-  // The slot pool (TweenPool.cpp; the records and accessors are in TweenSlots.h).
+  // The slot pool (TweenPool.cpp; the records and accessors are in TweenManagerInline.h and
+  // TweenSlots.h).
+  void AddChunk();
   uint32_t Allocate();
   void Free(uint32_t i);
   void Sweep();
@@ -141,7 +153,7 @@ class TweenManager {
 
   // Builders (TweenBuilders.cpp).
   Tween CreateValue(int components, const float* end, float duration, Object* target, ValueGetter&& getter,
-                    ValueSetter&& setter);
+                    ValueSetter&& setter, ValueRun run);
   Tween NodeTween(uint8_t kind, Node* node, const float* value, int n, float duration, uint8_t axis = 0);
   void AddToSequence(uint32_t seq, int op, float at, const TweenRef& tween);
   void AddCallbackToSequence(uint32_t seq, float at, TweenCallback&& callback);
@@ -149,6 +161,7 @@ class TweenManager {
   // The frame (TweenManager.cpp; Locate and RenderValue are inline in TweenSlots.h) and
   // what a tween reads and writes (TweenProperties.cpp).
   void Advance(uint32_t i);
+  static void SetEnd(Hot& h);
   void Locate(uint32_t i, float played, bool nested, int& loop, float& ratio) const;
   void Capture(uint32_t i);
   void Render(uint32_t i, int loop, float ratio);
@@ -187,6 +200,9 @@ class TweenManager {
   void HandleAddToSequence(const TweenRef& seq, SequenceOp op, float at, const TweenRef& tween);
   void HandleAddCallback(const TweenRef& seq, float at, TweenCallback&& callback);
 
+  // Slots in chunks of 1024 that never move: what the frame loop reads in one block, the
+  // rest (callbacks, timelines, paths) in another, so the loop's reads stay dense.
+  std::vector<std::unique_ptr<ChunkHead>> heads_;
   std::vector<std::unique_ptr<Chunk>> chunks_;
   uint32_t capacity_ = 0;
   std::vector<uint32_t> free_;
@@ -200,3 +216,5 @@ class TweenManager {
 TweenManager& Tweens();
 
 }  // namespace ff
+
+#include "tween/TweenManagerInline.h"

@@ -25,12 +25,17 @@ uint32_t TweenManager::InternId(std::string_view id) {
   return static_cast<uint32_t>(ids_.size());
 }
 
+void TweenManager::AddChunk() {
+  heads_.push_back(std::make_unique<ChunkHead>());
+  chunks_.push_back(std::make_unique<Chunk>());
+}
+
 void TweenManager::Reserve(size_t count) {
   active_.reserve(count);
   free_.reserve(count);
   std::vector<uint32_t> added;
   while (capacity_ < count) {
-    if ((capacity_ & (kChunkSize - 1)) == 0) chunks_.push_back(std::make_unique<Chunk>());
+    if ((capacity_ & (kChunkSize - 1)) == 0) AddChunk();
     added.push_back(capacity_++);
   }
   // Popped from the back: lowest index first, so the pool fills in memory order.
@@ -43,7 +48,7 @@ uint32_t TweenManager::Allocate() {
     i = free_.back();
     free_.pop_back();
   } else {
-    if ((capacity_ & (kChunkSize - 1)) == 0) chunks_.push_back(std::make_unique<Chunk>());
+    if ((capacity_ & (kChunkSize - 1)) == 0) AddChunk();
     i = capacity_++;
   }
   Hot& h = H(i);
@@ -65,6 +70,7 @@ void TweenManager::Free(uint32_t i) {
   c.onUpdate.Reset();
   c.onStart.Reset();
   c.getter.Reset();
+  c.run = nullptr;
   S(i).Reset();
   c.entries.clear();  // keeps capacity: the next sequence in this slot does not allocate
   c.path.clear();
@@ -74,6 +80,7 @@ void TweenManager::Free(uint32_t i) {
   c.lastLoop = 0;
   c.parent = kNone;
   M(i).target.Reset();
+  M(i).id = 0;
   h.flags = 0;
   h.state = kFree;
   free_.push_back(i);

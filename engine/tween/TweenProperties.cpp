@@ -71,6 +71,7 @@ void TweenManager::Capture(uint32_t i) {
   Cold& c = C(i);
   h.flags |= kCaptured;
   h.invDuration = h.duration > 0 ? 1 / h.duration : 0;
+  SetEnd(h);
   if (h.kind == kSequence) {
     Layout(i);
     return;
@@ -141,6 +142,7 @@ void TweenManager::Capture(uint32_t i) {
     const float given = (h.flags & kRelative) ? cur[k] + h.to[k] : h.to[k];
     h.from[k] = (h.flags & kFrom) ? given : cur[k];
     h.to[k] = (h.flags & kFrom) ? cur[k] : given;
+    if (h.kind == kValue) h.to[k] -= h.from[k];  // played as from + change * eased
   }
 }
 

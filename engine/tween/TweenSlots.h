@@ -1,6 +1,7 @@
 #pragma once
-// The slot records of TweenManager and the small helpers its source files share. Private
-// to engine/tween/: included by the manager's own sources only.
+// The slot records of TweenManager that only its own sources use (the hot records are in
+// TweenManager.h's TweenManagerInline.h), and the helpers they share. Private to
+// engine/tween/.
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -12,49 +13,6 @@
 namespace ff {
 namespace tween_slots {
 
-constexpr uint32_t kChunkBits = 10;
-constexpr uint32_t kChunkSize = 1u << kChunkBits;
-constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
-// Frame times are summed in float; a tween due within 10 µs counts as due, so a 0.30 s
-// tween ends on the ninth 1/30 s frame however the sum rounds.
-constexpr float kEps = 1e-5f;
-
-enum Kind : uint8_t {
-  kValue,
-  kPosition,
-  kLocalPosition,
-  kPositionAxis,
-  kLocalPositionAxis,
-  kRotation,
-  kLocalRotation,
-  kRotationEuler,
-  kLocalRotationEuler,
-  kScale,
-  kPunchScale,
-  kPunchPosition,
-  kPunchRotation,
-  kPath,
-  kLocalPath,
-  kSequence,
-  kCallback,
-};
-
-enum State : uint8_t { kFree, kAlive, kDead };
-
-enum Flag : uint16_t {
-  kStarted = 1,
-  kCaptured = 2,
-  kUnscaled = 4,
-  kRelative = 8,
-  kFrom = 16,
-  kNested = 32,
-  kHasTarget = 64,
-  kHasUpdate = 128,  // an OnUpdate callback is set: keeps the cold record out of the frame loop
-};
-
-enum Op : uint8_t { kAppend, kJoin, kInsert, kInterval, kPrepend, kCallbackAppend, kCallbackAt };
-enum Run : uint8_t { kIdle, kRunning, kDone };
-
 inline bool HasChild(uint8_t op) { return op != kInterval && op != kPrepend; }
 
 inline Vec3 V3(const float* p) { return {p[0], p[1], p[2]}; }
@@ -65,30 +23,6 @@ inline void Put(float* p, Vec3 v) {
 }
 
 }  // namespace tween_slots
-
-// What the frame loop reads, in one cache line.
-struct alignas(64) TweenManager::Hot {
-  float time = 0;  // seconds since creation, delay included (top level only)
-  float delay = 0;
-  float duration = 0;  // one loop
-  float invDuration = 0;
-  int32_t loops = 1;  // -1: endless
-  uint32_t id = 0;    // interned id key, 0: none
-  uint8_t kind = tween_slots::kValue;
-  Ease ease = Ease::OutQuad;
-  LoopType loopType = LoopType::Restart;
-  uint8_t axis = 0;
-  uint8_t state = tween_slots::kFree;
-  uint8_t components = 0;
-  uint16_t flags = 0;
-  float from[4]{};
-  float to[4]{};  // the given value until captured; punch: to[3] elasticity, from[3] vibrato
-};
-
-struct TweenManager::Meta {
-  Weak<Object> target;
-  uint32_t generation = 1;
-};
 
 struct TweenManager::Entry {
   uint8_t op;
@@ -102,6 +36,7 @@ struct TweenManager::Entry {
 struct TweenManager::Cold {
   TweenCallback onComplete, onUpdate, onStart;
   ValueGetter getter;
+  ValueRun run = nullptr;      // value tweens: the run player for their setter's type
   std::vector<Entry> entries;  // sequence timeline; capacity kept across reuse
   std::vector<Vec3> path;      // start, then control1, control2, end per segment
   std::vector<float> pathLength;
@@ -112,9 +47,6 @@ struct TweenManager::Cold {
 };
 
 struct TweenManager::Chunk {
-  Hot hot[tween_slots::kChunkSize];
-  ValueSetter setter[tween_slots::kChunkSize];
-  Meta meta[tween_slots::kChunkSize];
   Cold cold[tween_slots::kChunkSize];
 };
 
@@ -126,21 +58,14 @@ struct TweenPassGuard {
   ~TweenPassGuard() { --depth; }
 };
 
-inline TweenManager::Hot& TweenManager::H(uint32_t i) const {
-  return chunks_[i >> tween_slots::kChunkBits]->hot[i & (tween_slots::kChunkSize - 1)];
-}
 inline TweenManager::Cold& TweenManager::C(uint32_t i) const {
   return chunks_[i >> tween_slots::kChunkBits]->cold[i & (tween_slots::kChunkSize - 1)];
 }
-inline TweenManager::Meta& TweenManager::M(uint32_t i) const {
-  return chunks_[i >> tween_slots::kChunkBits]->meta[i & (tween_slots::kChunkSize - 1)];
-}
-inline TweenManager::ValueSetter& TweenManager::S(uint32_t i) const {
-  return chunks_[i >> tween_slots::kChunkBits]->setter[i & (tween_slots::kChunkSize - 1)];
-}
 
-inline bool TweenManager::TargetGone(uint32_t i) const {
-  return (H(i).flags & tween_slots::kHasTarget) && !M(i).target.Get();
+inline void TweenManager::SetEnd(Hot& h) {
+  h.end = !(h.duration > 0) ? -std::numeric_limits<float>::infinity()
+          : h.loops < 0     ? std::numeric_limits<float>::infinity()
+                            : h.duration * static_cast<float>(h.loops) - tween_slots::kEps;
 }
 
 inline void TweenManager::Locate(uint32_t i, float played, bool nested, int& loop, float& ratio) const {
@@ -169,7 +94,7 @@ inline void TweenManager::RenderValue(const Hot& h, const ValueSetter& setter, i
   const float e = Evaluate(h.ease, back ? 1 - ratio : ratio);
   const float k = e + (h.loopType == LoopType::Incremental ? static_cast<float>(loop) : 0.0f);
   float v[4];
-  for (int c = 0; c < 4; ++c) v[c] = h.from[c] + (h.to[c] - h.from[c]) * k;  // unused lanes are zero
+  for (int c = 0; c < 4; ++c) v[c] = h.from[c] + h.to[c] * k;  // unused lanes are zero
   setter(v);
 }
 

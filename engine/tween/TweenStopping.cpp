@@ -30,7 +30,7 @@ void TweenManager::KillSlot(uint32_t i, bool complete) {
   int loop = 0;
   float ratio = 1;
   if (h.loops < 0 && !nested) {
-    Locate(i, std::max(0.0f, h.time - h.delay), false, loop, ratio);  // endless: end of this loop
+    Locate(i, std::max(0.0f, h.time), false, loop, ratio);  // endless: end of this loop
     ratio = 1;
   } else {
     loop = std::max(1, h.loops) - 1;
@@ -56,7 +56,7 @@ void TweenManager::Kill(std::string_view id, bool complete) {
     for (size_t k = 0; k < n; ++k) {
       const uint32_t i = active_[k];
       const Hot& h = H(i);
-      if (h.state == kAlive && !(h.flags & kNested) && h.id == key) KillSlot(i, complete);
+      if (h.state == kAlive && !(h.flags & kNested) && M(i).id == key) KillSlot(i, complete);
     }
   }
   if (passDepth_ == 0 && sweepPending_) Sweep();
@@ -94,7 +94,7 @@ bool TweenManager::IsTweening(std::string_view id) const {
   if (!key) return false;
   for (uint32_t i : active_) {
     const Hot& h = H(i);
-    if (h.state == kAlive && !(h.flags & kNested) && h.id == key) return true;
+    if (h.state == kAlive && !(h.flags & kNested) && M(i).id == key) return true;
   }
   return false;
 }

@@ -493,6 +493,73 @@ TEST_F(TweenFixture, CallbacksMayStartAndKillTweensIncludingThemselves) {
   EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
 
+// Value tweens whose setters share a type are played together, without the type-erased
+// call; they must still play exactly as any other tween does, in creation order.
+TEST_F(TweenFixture, ValueTweensPlayExactlyAsNodeTweensWhateverTheirEaseLoopsAndClock) {
+  struct Case {
+    Ease ease;
+    LoopType loop;
+    bool unscaled;
+  };
+  const Case cases[] = {
+      {Ease::OutQuad, LoopType::Yoyo, false},   {Ease::Linear, LoopType::Restart, false},
+      {Ease::OutBack, LoopType::Incremental, false}, {Ease::OutQuad, LoopType::Restart, true},
+      {Ease::InOutSine, LoopType::Yoyo, true},  {Ease::Linear, LoopType::Incremental, true},
+  };
+  std::vector<std::unique_ptr<Node>> nodes;
+  std::vector<float> values(std::size(cases), 0.0f);
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    const float d = 0.2f + 0.1f * static_cast<float>(k);
+    nodes.push_back(std::make_unique<Node>("n"));
+    tweens.LocalMoveX(nodes.back().get(), 2, d).SetEase(c.ease).SetLoops(-1, c.loop).SetUpdate(c.unscaled).SetDelay(0.1f);
+    float* v = &values[k];
+    tweens.To([v] { return *v; }, [v](float x) { *v = x; }, 2.0f, d)
+        .SetEase(c.ease)
+        .SetLoops(-1, c.loop)
+        .SetUpdate(c.unscaled)
+        .SetDelay(0.1f);
+  }
+  for (int f = 0; f < 90; ++f) {
+    tweens.Update(kDt, kDt * 0.5f);
+    for (size_t k = 0; k < std::size(cases); ++k) EXPECT_EQ(values[k], nodes[k]->LocalPosition().x) << k << " " << f;
+  }
+}
+
+TEST_F(TweenFixture, SettersThatKillStartOrDestroyActOnTheTweensAfterThemAtOnce) {
+  // One setter type for all, so they play as one run.
+  std::vector<int> order;
+  struct Owner : Object {};
+  auto owner = std::make_unique<Owner>();
+  std::vector<Tween> all;
+  std::function<void(int)> onSet = [](int) {};
+  for (int k = 0; k < 6; ++k) {
+    Tween t = tweens.To([] { return 0.0f; }, [k, &onSet](float) { onSet(k); }, 1.0f, 1.0f, k == 4 ? owner.get() : nullptr);
+    all.push_back(t);
+  }
+  onSet = [&](int k) { order.push_back(k); };
+  Step(2);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5}));  // starting, then running
+  order.clear();
+  bool started = false;
+  onSet = [&](int k) {
+    order.push_back(k);
+    if (k == 1) {
+      all[3].Kill();   // later in this frame's run: never set again
+      owner.reset();   // so is the tween aimed at the owner
+      if (!started) {  // a tween started here first plays on the next frame
+        started = true;
+        tweens.To([] { return 0.0f; }, [&order](float) { order.push_back(9); }, 1.0f, 1.0f);
+      }
+    }
+  };
+  Step(1);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 5}));
+  order.clear();
+  Step(1);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 5, 9}));
+}
+
 TEST(TweenApp, TheAppAdvancesTweensOncePerFrame) {
   App app(AppOptions{}, std::make_unique<HeadlessPlatform>());
   Node n("n");
