@@ -18,6 +18,16 @@
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
+#include "model/LevelDataModel.h"
+#include "presentation/food/FoodModelFactory.h"
+#include "scene/Resources.h"
+#include "scenes/GameScene.h"
+#include "ui/game/GamePassPage.h"
+#include "ui/game/GamePassPageFoodSchedule.h"
+#include "ui/pages/GameKeyRewardPage.h"
+#include "ui/pages/KeyRewardBoxController.h"
+#include "ui/pages/PageManager.h"
+#include <string>
 
 namespace {
 
@@ -86,5 +96,69 @@ void BM_CoinFlightFrame(benchmark::State& state) {
   UserDataModel::ResetInstance();
 }
 BENCHMARK(BM_CoinFlightFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// Headless frames of the real game scene while the level-complete screen's schedule
+// animates, a chest of the key chest room opens and a coin flight runs, all at once.
+void BM_RewardFrame(benchmark::State& state) {
+  ff::Prefs::Default().OpenInMemory();
+  ff::Prefs::Default().DeleteAll();
+  UserDataModel::ResetInstance();
+  ApplicationModel::userData = &UserDataModel::Instance();
+  FoodModelFactory::Register();
+  std::string error;
+  ApplicationModel::foodList.clear();
+  if (!ApplicationModel::ParseFoodCatalog(*ff::Resources::LoadText(ApplicationModel::kFoodCatalogPath),
+                                          ApplicationModel::foodList, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  ApplicationModel::levelDataList = {LevelDataModel{1, {{0, 1, 0, -1}}}};
+  ff::App app{ff::AppOptions{}, std::make_unique<ff::HeadlessPlatform>(540, 960)};
+  ff::AudioSystem::Instance().UseSilent();
+  app.Scenes().Register(GameScene::kName, &GameScene::Build);
+  app.Scenes().LoadScene(GameScene::kName);
+  app.RunFrames(60);
+  PageManager& pm = *PageManager::Instance();
+  UserDataModel& user = ApplicationModel::User();
+  size_t chest = 0;
+  auto startAll = [&] {
+    pm.gamePassPage->startNextLevel = {};
+    pm.gamePassPage->Close();
+    pm.keyRewardPage->Close();
+    pm.gamePassPage->Close();
+    user.rewardFoodSchedule->SetCurrentSchedule(0);
+    user.rewardFoodSchedule->SetRewardFoodIndex(12);
+    user.SetKeyCount(3);
+    pm.keyRewardPage->Open();
+    pm.gamePassPage->Open();  // over the room: its schedule counts up
+    chest = 0;
+  };
+  int frame = 0;
+  for (auto _ : state) {
+    if (frame % 150 == 0) {
+      state.PauseTiming();
+      startAll();
+      state.ResumeTiming();
+    }
+    if (frame % 150 == 10) {
+      state.PauseTiming();
+      // A chest opens (its animation, then its coins fly), and the screen's coins fly.
+      if (chest < pm.keyRewardPage->boxControllerList.size()) pm.keyRewardPage->boxControllerList[chest++]->OnBoxBtnClick();
+      pm.flyCoin->FlyCoin(150, OriginCoinModel(pm.gamePassPage->rewardMoneyImage),
+                          AimCoinModel(pm.gamePassPage->titleMoneyImage, pm.gamePassPage->titleMoney), {});
+      state.ResumeTiming();
+    }
+    app.RunFrames(1);
+    ++frame;
+  }
+  state.counters["tweens"] = static_cast<double>(app.Tweens().ActiveCount());
+  ApplicationModel::userData = nullptr;
+  UserDataModel::ResetInstance();
+}
+BENCHMARK(BM_RewardFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
