@@ -1,5 +1,6 @@
 #pragma once
 // Math aliases used across the engine and the game: glm under short names.
+#include <algorithm>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -29,6 +30,12 @@ struct Color {
 
 inline Color Lerp(const Color& a, const Color& b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+// The colour channels times k; alpha as it is.
+inline Color ScaleRgb(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+inline Color Clamp01(Color c) {
+  return {std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
+          std::clamp(c.a, 0.0f, 1.0f)};
 }
 
 constexpr float kDeg2Rad = 0.017453292519943295f;

@@ -31,7 +31,7 @@ uniform mat4 u_viewProj;
 uniform mat4 u_model;
 uniform mat3 u_normalMat;
 uniform vec4 u_tint;
-uniform vec4 u_params;  // x vertex colours, y locked, z lit, w specular strength
+uniform vec4 u_params;  // x vertex colours, y greyed, z lit, w specular strength
 uniform float u_shininess;
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
@@ -414,7 +414,7 @@ void GlRenderer::DrawMeshes(const Camera&, const std::vector<RenderItem>& items,
     if (&m != bound || m.Version() != boundVersion) {
       const Color c = m.BaseColor();
       glUniform4f(mu.tint, c.r, c.g, c.b, c.a);
-      glUniform4f(mu.params, m.VertexColors() ? 1.f : 0.f, m.Locked() ? 1.f : 0.f, m.Lit() ? 1.f : 0.f, m.Specular());
+      glUniform4f(mu.params, m.VertexColors() ? 1.f : 0.f, m.Greyed() ? 1.f : 0.f, m.Lit() ? 1.f : 0.f, m.Specular());
       glUniform1f(mu.shininess, m.Shininess());
       bound = &m;
       boundVersion = m.Version();

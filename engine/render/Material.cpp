@@ -30,9 +30,9 @@ void Material::SetVertexColors(bool on) {
   Changed();
 }
 
-void Material::SetLocked(bool locked) {
-  if (locked == locked_) return;
-  locked_ = locked;
+void Material::SetGreyed(bool greyed) {
+  if (greyed == greyed_) return;
+  greyed_ = greyed;
   Changed();
 }
 

@@ -29,8 +29,8 @@ class Material {
   bool VertexColors() const { return vertexColors_; }
   void SetVertexColors(bool on);
   // A greyed-out look (desaturated and darkened), e.g. for something not yet available.
-  bool Locked() const { return locked_; }
-  void SetLocked(bool locked);
+  bool Greyed() const { return greyed_; }
+  void SetGreyed(bool greyed);
   // Unlit materials show their colour as it is (effects, flat shapes).
   bool Lit() const { return lit_; }
   void SetLit(bool lit);
@@ -59,7 +59,7 @@ class Material {
 
   Color baseColor_{1, 1, 1, 1};
   bool vertexColors_ = true;
-  bool locked_ = false;
+  bool greyed_ = false;
   bool lit_ = true;
   float specular_ = 0.25f;
   float shininess_ = 24;

@@ -91,11 +91,11 @@ auto unlit(Color c = Color()) {
   return m;
 }
 
-TEST_P(GlFixture, WorldUpIsScreenTopAndLockedLooksGrey) {
+TEST_P(GlFixture, WorldUpIsScreenTopAndGreyedLooksGrey) {
   Add({0, 5, 0}, Square(2, Color(1, 0, 0)), unlit());  // top half
-  auto locked = unlit();
-  locked->SetLocked(true);
-  Add({0, -5, 0}, Square(2, Color(1, 0.8f, 0)), locked);  // bottom half
+  auto greyed = unlit();
+  greyed->SetGreyed(true);
+  Add({0, -5, 0}, Square(2, Color(1, 0.8f, 0)), greyed);  // bottom half
   Frame();
   ASSERT_TRUE(Gl().LastFrameDrawn());
   // Row 300 of 400 (from the bottom) is world y = +5.
@@ -103,8 +103,8 @@ TEST_P(GlFixture, WorldUpIsScreenTopAndLockedLooksGrey) {
   EXPECT_GT(top.r, 240);
   EXPECT_LT(top.g, 10);
   EXPECT_EQ(corner.b, 255) << "background";
-  EXPECT_LT(std::abs(bottom.r - bottom.g), 30) << "locked is desaturated";
-  EXPECT_LT(bottom.r, 160) << "locked is darkened";
+  EXPECT_LT(std::abs(bottom.r - bottom.g), 30) << "greyed is desaturated";
+  EXPECT_LT(bottom.r, 160) << "greyed is darkened";
 }
 
 TEST_P(GlFixture, TransparentBlendsOverOpaqueAndDepthHidesWhatIsBehind) {
