@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include "audio/AudioSystem.h"
 #include "core/Log.h"
 #include "input/EventSystem.h"
@@ -10,6 +14,7 @@
 #include "render/Renderer.h"
 #include "render/Screen.h"
 #include "scene/Component.h"
+#include "scene/Scene.h"
 
 namespace ff {
 namespace {
@@ -66,7 +71,33 @@ void App::Frame(float dt) {
   scenes_.FlushDestroyed();
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser calls back once per animation frame; frames run at the target rate, so at
+// most every other callback draws on a 60 Hz display. A callback a few milliseconds early
+// still counts, or frames would slip by one display refresh at a time.
+void App::BrowserFrame(void* arg) {
+  App& app = *static_cast<App*>(arg);
+  const double now = app.platform_->Now();
+  const double period = 1.0 / app.targetFrameRate_;
+  if (app.browserLast_ >= 0 && now - app.browserLast_ < period - 0.004) return;
+  const double dt = app.browserLast_ < 0 ? kHeadlessFrame : std::clamp(now - app.browserLast_, 0.0, 0.1);
+  app.browserLast_ = now;
+  app.Frame(static_cast<float>(dt));
+  // The page learns which scene shows (its loading overlay and tests go by it).
+  static std::string shown;
+  if (const Scene* scene = app.scenes_.ActiveScene(); scene && scene->Name() != shown) {
+    shown = scene->Name();
+    EM_ASM({ if (Module.onScene) Module.onScene(UTF8ToString($0)); }, scene->Name().c_str());
+  }
+  if (app.quit_) emscripten_cancel_main_loop();
+}
+#endif
+
 int App::Run() {
+#ifdef __EMSCRIPTEN__
+  // Hands the loop to the browser and never returns: main's locals stay alive under it.
+  if (!platform_->Headless()) emscripten_set_main_loop_arg(&App::BrowserFrame, this, 0, true);
+#endif
   const bool headless = platform_->Headless();
   double last = platform_->Now();
   int frames = 0;

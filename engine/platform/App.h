@@ -75,6 +75,10 @@ class App {
   int targetFrameRate_ = 30;
   bool quit_ = false;
   bool visible_ = true;
+#ifdef __EMSCRIPTEN__
+  static void BrowserFrame(void* app);
+  double browserLast_ = -1;
+#endif
 };
 
 }  // namespace ff

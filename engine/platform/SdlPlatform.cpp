@@ -10,6 +10,9 @@
 #include <thread>
 #include <time.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 #include "core/Log.h"
 #include "input/Input.h"
@@ -36,6 +39,8 @@ double ProcessAgeSeconds() {
   timespec boot{};
   clock_gettime(CLOCK_BOOTTIME, &boot);
   return boot.tv_sec + boot.tv_nsec * 1e-9 - startTicks / static_cast<double>(sysconf(_SC_CLK_TCK));
+#elif defined(__EMSCRIPTEN__)
+  return emscripten_get_now() / 1000;  // since the page started loading
 #else
   return std::chrono::duration<double>(SteadyClock::now() - kStart).count();
 #endif
@@ -303,6 +308,9 @@ void SdlPlatform::Present() {
     startupMs_ = ProcessAgeSeconds() * 1000;
     // Printed directly: the game may have switched the engine's log off by now.
     if (showStartup_) std::fprintf(stderr, "flipfeast: first frame on screen %.0f ms after start\n", startupMs_);
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame($0); }, startupMs_);
+#endif
   }
 }
 

@@ -1,0 +1,83 @@
+# The browser build's libraries, under the same target names the desktop build finds
+# through pkg-config and CMake packages, so engine/ and src/ link them unchanged.
+# SDL2, SDL2_mixer and SQLite come from scripts/web-deps.sh; the header-only libraries
+# from Debian's -dev packages.
+set(FF_WEB_DEPS "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH "Where scripts/web-deps.sh installed")
+if(NOT EXISTS "${FF_WEB_DEPS}/lib/libSDL2.a")
+  message(FATAL_ERROR "No browser libraries in ${FF_WEB_DEPS}: run scripts/web-deps.sh")
+endif()
+
+# Only these folders of /usr/include: the rest of it is the host's C library.
+set(FF_WEB_HEADERS "${CMAKE_BINARY_DIR}/host-headers")
+foreach(dir glm nlohmann fmt stb)
+  if(NOT EXISTS "/usr/include/${dir}")
+    message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/deps.sh")
+  endif()
+  file(MAKE_DIRECTORY "${FF_WEB_HEADERS}")
+  file(CREATE_LINK "/usr/include/${dir}" "${FF_WEB_HEADERS}/${dir}" SYMBOLIC)
+endforeach()
+
+include_directories(SYSTEM "${CMAKE_SOURCE_DIR}/web/compat")
+
+# Every object shares one threaded memory: the game loads and checks on worker threads.
+add_compile_options(-pthread)
+add_link_options(-pthread)
+# A routine resuming another is a tail call; browsers have run them since 2023.
+add_compile_options(-mtail-call -Wno-deprecated-experimental-coroutine)
+add_link_options(-mtail-call)
+
+function(ff_interface name)
+  add_library(${name} INTERFACE IMPORTED GLOBAL)
+  target_include_directories(${name} SYSTEM INTERFACE ${ARGN})
+endfunction()
+
+ff_interface(PkgConfig::SDL2 "${FF_WEB_DEPS}/include/SDL2")
+target_link_libraries(PkgConfig::SDL2 INTERFACE "${FF_WEB_DEPS}/lib/libSDL2_mixer.a" "${FF_WEB_DEPS}/lib/libSDL2.a")
+# SDL's audio and event code call page functions that Emscripten leaves out unless asked
+# (named in a file: their "$" does not survive make and the shell).
+target_link_options(PkgConfig::SDL2 INTERFACE "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl-library-funcs.txt")
+ff_interface(PkgConfig::SQLITE "${FF_WEB_DEPS}/include")
+target_link_libraries(PkgConfig::SQLITE INTERFACE "${FF_WEB_DEPS}/lib/libsqlite3.a")
+# WebGL 2 stands for OpenGL ES 3.0; its headers are Emscripten's own.
+add_library(PkgConfig::GLES INTERFACE IMPORTED GLOBAL)
+target_link_options(PkgConfig::GLES INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1)
+ff_interface(PkgConfig::STB "${FF_WEB_HEADERS}/stb")
+ff_interface(glm::glm "${FF_WEB_HEADERS}")
+ff_interface(nlohmann_json::nlohmann_json "${FF_WEB_HEADERS}")
+ff_interface(fmt::fmt "${FF_WEB_HEADERS}")
+target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY)
+add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
+
+# In the page the data folder, the sounds and the font are packed at these paths.
+set(FF_DATA_DIR "/data")
+set(FF_WEB_FONT "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf")
+set(FF_SOUND_DIR "${FF_DATA_DIR}/Sounds")
+# Exceptions are caught in the game (catalogue and stored-value errors), so they stay on.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# The page around the game: index.html, the module (.js, .wasm, its worker) and one
+# packed data file holding data/, the synthesised sounds and the font.
+function(ff_web_page target)
+  # The clips are synthesised by the desktop build of the generator.
+  set(host "${CMAKE_BINARY_DIR}/host")
+  add_custom_target(ff_web_sounds
+    COMMAND ${CMAKE_COMMAND} -S "${CMAKE_SOURCE_DIR}" -B "${host}"
+      -DCMAKE_BUILD_TYPE=Release -DFF_TESTS=OFF -DFF_BENCH=OFF > /dev/null
+    COMMAND ${CMAKE_COMMAND} -E env MAKEFLAGS= ${CMAKE_COMMAND} --build "${host}" --target ff_sounds
+    COMMENT "Synthesising the sounds with the desktop generator"
+    VERBATIM)
+  add_dependencies(${target} ff_web_sounds)
+  set(web "${CMAKE_SOURCE_DIR}/web")
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${web}/pre.js")
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=web,worker -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+    # Threads the game starts early (loads, the analytics check, the ad network) get a
+    # worker at once instead of after the next return to the browser.
+    -sPTHREAD_POOL_SIZE=4 -Wno-pthreads-mem-growth
+    -lidbfs.js "--pre-js=${web}/pre.js" -Wl,--wrap=fsync
+    "--preload-file=${CMAKE_SOURCE_DIR}/data@${FF_DATA_DIR}"
+    "--preload-file=${host}/data/Sounds@${FF_SOUND_DIR}"
+    "--preload-file=${FF_WEB_FONT}@${FF_WEB_FONT}")
+  configure_file("${web}/index.html" "${CMAKE_BINARY_DIR}/index.html" COPYONLY)
+endfunction()

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the browser build into build/web: index.html, flipfeast.js, .wasm, .worker.js
+# and flipfeast.data (data/, the sounds, the font). The libraries come first, once.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# Debian's emscripten finds its JavaScript tools (acorn) in Debian's node module folder.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+scripts/web-deps.sh
+if [[ ! -f build/web/CMakeCache.txt ]]; then
+  emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
+fi
+cmake --build build/web -j"$(nproc)"

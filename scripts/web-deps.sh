@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds the libraries the browser build links (SDL2, SDL2_mixer, SQLite) with Debian's
+# Emscripten from Debian's own source packages, once, into build/web-deps/prefix.
+# Emscripten's ports are never used: they download at build time.
+# The header-only libraries (glm, nlohmann/json, fmt, stb) come from the -dev packages'
+# headers; see cmake/web.cmake.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=${FF_WEB_DEPS:-$root/build/web-deps}
+prefix=$out/prefix
+# Bump when the recipe below changes, so existing trees rebuild.
+stamp=$prefix/.built-3
+[[ -f $stamp ]] && exit 0
+
+command -v emcc >/dev/null || { echo "web-deps: emcc not found (Debian package emscripten)" >&2; exit 1; }
+command -v dpkg-source >/dev/null || { echo "web-deps: dpkg-source not found (Debian package dpkg-dev)" >&2; exit 1; }
+command -v tclsh >/dev/null || { echo "web-deps: tclsh not found (Debian package tcl), needed for SQLite's amalgamation" >&2; exit 1; }
+jobs=$(nproc)
+# Debian's emscripten finds its JavaScript tools (acorn) in Debian's node module folder.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+log=$out/build.log
+rm -rf "$out/src" "$out/build" "$prefix"
+mkdir -p "$out/apt/lists/partial" "$out/apt/cache" "$out/src" "$out/build" "$prefix"
+: >"$log"
+echo "web-deps: building SDL2, SDL2_mixer and SQLite for the browser into $prefix (log: $log)" >&2
+trap 'echo "web-deps: failed; the last lines of $log:" >&2; tail -n 20 "$log" >&2' ERR
+
+# Debian's source index through an apt set-up of our own: the machine's sources and lists
+# are left as they are.
+key=/usr/share/keyrings/debian-archive-keyring.gpg
+cat >"$out/apt/sources" <<EOF
+deb-src [signed-by=$key] http://deb.debian.org/debian bookworm main
+deb-src [signed-by=$key] http://deb.debian.org/debian bookworm-updates main
+deb-src [signed-by=$key] http://deb.debian.org/debian-security bookworm-security main
+EOF
+apt=(-o "Dir::Etc::SourceList=$out/apt/sources" -o Dir::Etc::SourceParts=/dev/null
+  -o "Dir::State::Lists=$out/apt/lists" -o "Dir::Cache=$out/apt/cache" -o APT::Sandbox::User=root)
+apt-get "${apt[@]}" -q update >>"$log" 2>&1
+# apt-get source checks each file against the signed index and applies Debian's patches.
+(cd "$out/src" && apt-get "${apt[@]}" -q source libsdl2 libsdl2-mixer sqlite3 >>"$log" 2>&1)
+sdl_src=$(ls -d "$out"/src/libsdl2-2.*/)
+mixer_src=$(ls -d "$out"/src/libsdl2-mixer-2.*/)
+sqlite_src=$(ls -d "$out"/src/sqlite3-3.*/)
+
+# Everything is built with threads (the game runs loads and checks on worker threads), and
+# every object linked into one module must agree on that.
+flags="-O2 -pthread"
+cmake_flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="$flags"
+  -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG)
+
+emcmake cmake -S "$sdl_src" -B "$out/build/sdl2" "${cmake_flags[@]}" \
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=ON -DSDL_PTHREADS=ON \
+  >>"$log" 2>&1
+cmake --build "$out/build/sdl2" -j"$jobs" >>"$log" 2>&1
+cmake --install "$out/build/sdl2" >>"$log" 2>&1
+
+# The game's clips are WAV files, which SDL_mixer reads itself: no codec libraries.
+emcmake cmake -S "$mixer_src" -B "$out/build/mixer" "${cmake_flags[@]}" \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF \
+  -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF \
+  -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
+  -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON >>"$log" 2>&1
+cmake --build "$out/build/mixer" -j"$jobs" >>"$log" 2>&1
+cmake --install "$out/build/mixer" >>"$log" 2>&1
+
+# SQLite's amalgamation is generated from the source tree by host tools (cc, tclsh), then
+# compiled once with emcc. No WAL: the browser's file system has no shared memory between
+# connections, and the game's stores fall back to a rollback journal, still synchronous.
+mkdir -p "$out/build/sqlite"
+(cd "$out/build/sqlite" && "$sqlite_src/configure" --disable-tcl >>"$log" 2>&1 && make sqlite3.c >>"$log" 2>&1)
+mkdir -p "$prefix/include" "$prefix/lib"
+emcc $flags -c "$out/build/sqlite/sqlite3.c" -o "$out/build/sqlite/sqlite3.o" -DSQLITE_THREADSAFE=1 \
+  -DSQLITE_OMIT_WAL -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DQS=0 -DSQLITE_DEFAULT_MEMSTATUS=0 >>"$log" 2>&1
+emar rcs "$prefix/lib/libsqlite3.a" "$out/build/sqlite/sqlite3.o"
+cp "$out/build/sqlite/sqlite3.h" "$out/build/sqlite/sqlite3ext.h" "$prefix/include/"
+
+touch "$stamp"
+echo "web-deps: done" >&2

@@ -1,0 +1,287 @@
+#!/usr/bin/env python3
+"""The browser build in headless Chromium, driven through the DevTools protocol.
+
+Serves build/web on a free loopback port, loads the page and checks what a player sees:
+the loading screen, then the game scene, both drawn (screenshots with many colours).
+Prints the page-load to first-frame time. Exits 77 (CTest's skip) with one line when
+Chromium or the browser build is not there.
+Usage: browser_test.py SOURCE_DIR [--keep DIR] (--keep writes the screenshots there).
+"""
+import base64
+import json
+import os
+import shutil
+import socket
+import sqlite3
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+import zlib
+
+SKIP = 77
+
+
+def skip(why):
+    print(f"browser test skipped: {why}")
+    sys.exit(SKIP)
+
+
+class DevTools:
+    """A minimal WebSocket client (RFC 6455, text frames) speaking the DevTools protocol."""
+
+    def __init__(self, url):
+        host, _, path = url.removeprefix("ws://").partition("/")
+        name, _, port = host.partition(":")
+        self.sock = socket.create_connection((name, int(port)), timeout=60)
+        key = base64.b64encode(os.urandom(16)).decode()
+        self.sock.sendall((f"GET /{path} HTTP/1.1\r\nHost: {host}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                           f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n\r\n").encode())
+        reply = b""
+        while b"\r\n\r\n" not in reply:
+            reply += self.sock.recv(4096)
+        head, _, self.buffer = reply.partition(b"\r\n\r\n")
+        if b" 101 " not in head.split(b"\r\n")[0]:
+            raise RuntimeError(f"DevTools refused the connection: {head[:80]!r}")
+        self.next_id = 0
+        self.events = []
+
+    def _read(self, n):
+        while len(self.buffer) < n:
+            chunk = self.sock.recv(1 << 16)
+            if not chunk:
+                raise RuntimeError("DevTools closed the connection")
+            self.buffer += chunk
+        data, self.buffer = self.buffer[:n], self.buffer[n:]
+        return data
+
+    def _frame(self):
+        message = b""
+        while True:
+            b0, b1 = self._read(2)
+            n = b1 & 0x7F
+            if n == 126:
+                n = struct.unpack(">H", self._read(2))[0]
+            elif n == 127:
+                n = struct.unpack(">Q", self._read(8))[0]
+            message += self._read(n)
+            if b0 & 0x80:
+                return json.loads(message)
+
+    def call(self, method, session=None, **params):
+        self.next_id += 1
+        body = {"id": self.next_id, "method": method, "params": params}
+        if session:
+            body["sessionId"] = session
+        data = json.dumps(body).encode()
+        mask = os.urandom(4)
+        n = len(data)
+        head = bytes([0x81]) + (bytes([0x80 | n]) if n < 126 else bytes([0x80 | 126]) + struct.pack(">H", n)
+                                if n < 1 << 16 else bytes([0x80 | 127]) + struct.pack(">Q", n))
+        self.sock.sendall(head + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(data)))
+        while True:
+            reply = self._frame()
+            if reply.get("id") == self.next_id:
+                if "error" in reply:
+                    raise RuntimeError(f"{method}: {reply['error'].get('message')}")
+                return reply.get("result", {})
+            self.events.append(reply)
+
+
+def png_colours(png):
+    """How many distinct colours an 8-bit RGB or RGBA PNG holds (counted on a 4-pixel grid)."""
+    pos, chunks, width, height, kind = 8, b"", 0, 0, 0
+    while pos < len(png):
+        n, tag = struct.unpack(">I4s", png[pos:pos + 8])
+        body = png[pos + 8:pos + 8 + n]
+        if tag == b"IHDR":
+            width, height, depth, kind = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and kind in (2, 6), "screenshot is not 8-bit RGB(A)"
+        elif tag == b"IDAT":
+            chunks += body
+        pos += 12 + n
+    bpp = 3 if kind == 2 else 4
+    raw, stride = zlib.decompress(chunks), width * bpp
+    prev, colours = bytearray(stride), set()
+    for y in range(height):
+        kind_ = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            if kind_ == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind_ == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind_ == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind_ == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        if y % 4 == 0:
+            colours.update(bytes(line[x:x + 3]) for x in range(0, stride, 4 * bpp))
+        prev = line
+    return len(colours)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def main():
+    source = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else ".")
+    keep = sys.argv[sys.argv.index("--keep") + 1] if "--keep" in sys.argv else None
+    web = os.path.join(source, "build", "web")
+    chromium = shutil.which("chromium") or os.environ.get("FF_CHROMIUM")
+    if not chromium:
+        skip("Debian's chromium is not installed (scripts/deps.sh --test installs it)")
+    if not os.path.exists(os.path.join(web, "flipfeast.wasm")):
+        skip("no browser build in build/web (emscripten is not installed; scripts/deps.sh --test installs it)")
+
+    work = tempfile.mkdtemp(prefix="ff-browser-")
+    port = free_port()
+    server = subprocess.Popen([sys.executable, os.path.join(source, "scripts", "web-serve.py"), web, str(port)],
+                              stdout=subprocess.PIPE, text=True)
+    server.stdout.readline()
+    flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+             "--disable-component-update", "--disable-sync", f"--user-data-dir={work}/profile",
+             "--remote-debugging-port=0", "--window-size=540,960", "--use-gl=angle", "--use-angle=swiftshader",
+             "--enable-unsafe-swiftshader", "about:blank"]
+    if os.geteuid() == 0:
+        flags.insert(0, "--no-sandbox")  # Chromium refuses to start as root with its sandbox
+    browser = subprocess.Popen([chromium, *flags], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    try:
+        ws = None
+        deadline = time.time() + 60
+        while ws is None and time.time() < deadline:
+            line = browser.stderr.readline()
+            if line.startswith("DevTools listening on "):
+                ws = line.split(" on ", 1)[1].strip()
+        assert ws, "Chromium did not open its DevTools port"
+        run(DevTools(ws), f"http://127.0.0.1:{port}/", keep)
+    finally:
+        browser.kill()
+        server.kill()
+        browser.wait()
+        server.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def run(dt, url, keep):
+    target = dt.call("Target.createTarget", url="about:blank")["targetId"]
+    page = dt.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+    dt.call("Page.enable", page)
+    dt.call("Runtime.enable", page)
+
+    def evaluate(expression):
+        result = dt.call("Runtime.evaluate", page, expression=expression, returnByValue=True, awaitPromise=True)
+        if "exceptionDetails" in result:
+            raise RuntimeError(f"{expression}: {result['exceptionDetails'].get('text')}")
+        return result["result"].get("value")
+
+    def wait_for(expression, seconds, what):
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            value = evaluate(expression)
+            if value:
+                return value
+            time.sleep(0.05)
+        raise AssertionError(f"timed out waiting for {what}; the page said:\n" + "\n".join(page_messages()))
+
+    def page_messages():
+        for e in dt.events:
+            p = e.get("params", {})
+            if e.get("method") == "Runtime.exceptionThrown":
+                d = p["exceptionDetails"]
+                yield "exception: " + d.get("exception", {}).get("description", d.get("text", "?"))[:500]
+            elif e.get("method") == "Runtime.consoleAPICalled":
+                yield "console: " + " ".join(str(a.get("value", a.get("description", ""))) for a in p["args"])
+
+    def screenshot(name):
+        png = base64.b64decode(dt.call("Page.captureScreenshot", page, format="png")["data"])
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+            with open(os.path.join(keep, name), "wb") as f:
+                f.write(png)
+        return png_colours(png)
+
+    def exceptions():
+        return [m for m in page_messages() if m.startswith("exception")]
+
+    def load(name):
+        dt.events.clear()
+        window_ready = "window.ffFirstFrameMs"
+        dt.call("Page.navigate", page, url=url)
+        first = wait_for(window_ready, 60, "the first drawn frame")
+        loading = screenshot(f"{name}-loading.png")
+        wait_for("window.ffSceneName === 'GAME'", 60, "the game scene")
+        time.sleep(1.0)
+        game = screenshot(f"{name}-game.png")
+        print(f"{name}: first frame drawn {first:.0f} ms after the page started loading; "
+              f"loading screen {loading} colours, game scene {game} colours")
+        assert loading >= 64, f"the loading screen shows only {loading} colours"
+        assert game >= 2, "the game scene drew nothing"
+        assert not exceptions(), "\n".join(exceptions())
+
+    load("first visit")
+    prefs, events = stored_prefs(evaluate), stored_events(evaluate)
+    assert prefs, "the preference store was not saved to IndexedDB"
+    assert events, "the analytics log was not saved to IndexedDB"
+
+    load("reload")
+    again, events_again = stored_prefs(evaluate), stored_events(evaluate)
+    assert again == prefs, f"the stored preferences changed over a reload: {prefs} -> {again}"
+    assert events_again[:len(events)] == events and len(events_again) > len(events), \
+        "the analytics log lost events over a reload, or logged none after it"
+    print(f"saved over a reload: {len(prefs)} preferences, {len(events)} -> {len(events_again)} analytics events")
+    print("browser test passed")
+
+
+# The profile's files as IndexedDB holds them (IDBFS: one record per path).
+READ_STORED_FILE = """new Promise((done, fail) => {
+  const open = indexedDB.open('/profile');
+  open.onerror = () => fail(open.error);
+  open.onsuccess = () => {
+    const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/profile/%s');
+    get.onerror = () => fail(get.error);
+    get.onsuccess = () => {
+      const file = get.result;
+      let text = '';
+      if (file && file.contents) for (const b of new Uint8Array(file.contents)) text += String.fromCharCode(b);
+      done(file ? btoa(text) : null);
+    };
+  };
+})"""
+
+
+def stored_rows(evaluate, name, query):
+    """Rows of a profile database as the browser saved it, read with the host's SQLite."""
+    data = evaluate(READ_STORED_FILE % name)
+    if data is None:
+        return []
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, name)
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
+        db = sqlite3.connect(path)
+        try:
+            return db.execute(query).fetchall()
+        finally:
+            db.close()
+
+
+def stored_prefs(evaluate):
+    return dict(stored_rows(evaluate, "prefs.db", "SELECT key, value FROM prefs"))
+
+
+def stored_events(evaluate):
+    return stored_rows(evaluate, "analytics.db", "SELECT id, name FROM events ORDER BY id")
+
+
+if __name__ == "__main__":
+    main()
