@@ -2,8 +2,10 @@
 """The browser build in headless Chromium, driven through the DevTools protocol.
 
 Serves build/web on a free loopback port, loads the page and checks what a player sees:
-the loading screen, then the game scene, both drawn (screenshots with many colours).
-Prints the page-load to first-frame time. Exits 77 (CTest's skip) with one line when
+the loading screen, then the board of level 1, both drawn (screenshots with many colours);
+a mouse drag flips the tomato onto its neighbour, a second drag and three taps win and
+eat the level, and the pass level stored in IndexedDB survives a reload. Prints the
+page-load to first-frame time. Exits 77 (CTest's skip) with one line when
 Chromium or the browser build is not there.
 Usage: browser_test.py SOURCE_DIR [--keep DIR] (--keep writes the screenshots there).
 """
@@ -90,8 +92,8 @@ class DevTools:
             self.events.append(reply)
 
 
-def png_colours(png):
-    """How many distinct colours an 8-bit RGB or RGBA PNG holds (counted on a 4-pixel grid)."""
+def png_pixels(png):
+    """An 8-bit RGB or RGBA PNG as (width, height, rows of RGB tuples)."""
     pos, chunks, width, height, kind = 8, b"", 0, 0, 0
     while pos < len(png):
         n, tag = struct.unpack(">I4s", png[pos:pos + 8])
@@ -104,27 +106,51 @@ def png_colours(png):
         pos += 12 + n
     bpp = 3 if kind == 2 else 4
     raw, stride = zlib.decompress(chunks), width * bpp
-    prev, colours = bytearray(stride), set()
+    prev, rows = bytearray(stride), []
     for y in range(height):
-        kind_ = raw[y * (stride + 1)]
+        filter_type = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
             a = line[i - bpp] if i >= bpp else 0
             b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-            if kind_ == 1:
+            if filter_type == 1:
                 line[i] = (line[i] + a) & 0xFF
-            elif kind_ == 2:
+            elif filter_type == 2:
                 line[i] = (line[i] + b) & 0xFF
-            elif kind_ == 3:
+            elif filter_type == 3:
                 line[i] = (line[i] + (a + b) // 2) & 0xFF
-            elif kind_ == 4:
+            elif filter_type == 4:
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
-        if y % 4 == 0:
-            colours.update(bytes(line[x:x + 3]) for x in range(0, stride, 4 * bpp))
+        rows.append([tuple(line[x:x + 3]) for x in range(0, stride, bpp)])
         prev = line
-    return len(colours)
+    return width, height, rows
+
+
+def colour_count(image):
+    """Distinct colours on a 4-pixel grid."""
+    _, _, rows = image
+    return len({rgb for row in rows[::4] for rgb in row[::4]})
+
+
+def centroid(image, is_colour, top, bottom):
+    """Mean (x, y) and count of the pixels between rows top and bottom that is_colour picks."""
+    _, _, rows = image
+    sx = sy = n = 0
+    for y in range(int(top), int(bottom)):
+        for x, rgb in enumerate(rows[y]):
+            if is_colour(*rgb):
+                sx, sy, n = sx + x, sy + y, n + 1
+    return (sx / n, sy / n, n) if n else (None, None, 0)
+
+
+def tomato(r, g, b):
+    return r > 170 and g < 90 and b < 90
+
+
+def crust(r, g, b):
+    return 150 < r < 230 and 90 < g < 160 and b < 100
 
 
 def free_port():
@@ -208,7 +234,22 @@ def run(dt, url, keep):
             os.makedirs(keep, exist_ok=True)
             with open(os.path.join(keep, name), "wb") as f:
                 f.write(png)
-        return png_colours(png)
+        return png_pixels(png)
+
+    def drag(start, end, steps=6):
+        """A mouse press at start, moves in steps to end, a release: as a player drags."""
+        dt.call("Input.dispatchMouseEvent", page, type="mouseMoved", x=start[0], y=start[1])
+        dt.call("Input.dispatchMouseEvent", page, type="mousePressed", x=start[0], y=start[1], button="left",
+                buttons=1, clickCount=1)
+        for i in range(1, steps + 1):
+            time.sleep(1 / 30)
+            x, y = start[0] + (end[0] - start[0]) * i / steps, start[1] + (end[1] - start[1]) * i / steps
+            dt.call("Input.dispatchMouseEvent", page, type="mouseMoved", x=x, y=y, button="left", buttons=1)
+        dt.call("Input.dispatchMouseEvent", page, type="mouseReleased", x=end[0], y=end[1], button="left",
+                buttons=0, clickCount=1)
+
+    def pass_level():
+        return stored_prefs(evaluate).get("userPassLevel")
 
     def exceptions():
         return [m for m in page_messages() if m.startswith("exception")]
@@ -218,27 +259,58 @@ def run(dt, url, keep):
         window_ready = "window.ffFirstFrameMs"
         dt.call("Page.navigate", page, url=url)
         first = wait_for(window_ready, 60, "the first drawn frame")
-        loading = screenshot(f"{name}-loading.png")
+        loading = colour_count(screenshot(f"{name}-loading.png"))
         wait_for("window.ffSceneName === 'GAME'", 60, "the game scene")
-        time.sleep(1.0)
-        game = screenshot(f"{name}-game.png")
+        time.sleep(1.5)  # the pieces drop onto the board
+        board = screenshot(f"{name}-game.png")
+        game = colour_count(board)
         print(f"{name}: first frame drawn {first:.0f} ms after the page started loading; "
               f"loading screen {loading} colours, game scene {game} colours")
         assert loading >= 64, f"the loading screen shows only {loading} colours"
-        assert game >= 2, "the game scene drew nothing"
+        assert game >= 256, f"the game scene shows only {game} colours"
         assert not exceptions(), "\n".join(exceptions())
+        return board
 
-    load("first visit")
-    prefs, events = stored_prefs(evaluate), stored_events(evaluate)
-    assert prefs, "the preference store was not saved to IndexedDB"
+    board = load("first visit")
+    events = stored_events(evaluate)
+    assert stored_prefs(evaluate), "the preference store was not saved to IndexedDB"
     assert events, "the analytics log was not saved to IndexedDB"
+
+    # Level 1: a tomato left of the lower of two breads. Its cell and the cell size are read
+    # off the screen, between the top bar and the buttons.
+    height = board[1]
+    band = (0.2 * height, 0.72 * height)
+    tx, ty, n = centroid(board, tomato, *band)
+    bx, _, m = centroid(board, crust, *band)
+    assert n > 100 and m > 100, "level 1's tomato and breads are not on the screen"
+    cell = bx - tx
+    drag((tx, ty), (tx + cell, ty))
+    time.sleep(1.5)
+    flipped = screenshot("flipped.png")
+    fx, fy, _ = centroid(flipped, tomato, *band)
+    print(f"tomato at ({tx:.0f}, {ty:.0f}) dragged right by {cell:.0f}: now at ({fx:.0f}, {fy:.0f})")
+    assert fx is not None and fx - tx > 0.6 * cell and abs(fy - ty) < cell / 3, \
+        "the drag did not flip the tomato onto the bread beside it"
+
+    # The upper bread onto the stack wins the level; three taps eat it.
+    drag((bx, ty - cell), (bx, ty))
+    time.sleep(3)
+    for _ in range(3):
+        drag((bx, ty), (bx, ty), steps=1)
+        time.sleep(0.6)
+    deadline = time.time() + 20
+    while pass_level() != 1 and time.time() < deadline:
+        time.sleep(0.2)
+    assert pass_level() == 1, f"level 1 was not passed and saved (stored: {stored_prefs(evaluate)})"
+    prefs = stored_prefs(evaluate)
 
     load("reload")
     again, events_again = stored_prefs(evaluate), stored_events(evaluate)
-    assert again == prefs, f"the stored preferences changed over a reload: {prefs} -> {again}"
+    assert again.get("userPassLevel") == 1, f"the pass level did not survive a reload: {prefs} -> {again}"
     assert events_again[:len(events)] == events and len(events_again) > len(events), \
         "the analytics log lost events over a reload, or logged none after it"
-    print(f"saved over a reload: {len(prefs)} preferences, {len(events)} -> {len(events_again)} analytics events")
+    print(f"saved over a reload: pass level 1, {len(again)} preferences, "
+          f"{len(events)} -> {len(events_again)} analytics events")
     print("browser test passed")
 
 
