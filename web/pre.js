@@ -4,6 +4,9 @@
 if (!ENVIRONMENT_IS_PTHREAD) {
   var ffProfileDir = '/profile';
   Module.arguments = (Module.arguments || []).concat(['--profile', ffProfileDir]);
+  // A campaign link to the page (…/?utm_campaign=winter) is the game's deep link; the
+  // game checks it as it checks any link.
+  if (location.search.length > 1) Module.arguments.push('--open', 'flipfeast://open' + location.search);
 
   // One copy at a time; writes made while one runs are taken by the next.
   var ffPersist = { running: false, again: false };

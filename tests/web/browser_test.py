@@ -254,10 +254,10 @@ def run(dt, url, keep):
     def exceptions():
         return [m for m in page_messages() if m.startswith("exception")]
 
-    def load(name):
+    def load(name, query=""):
         dt.events.clear()
         window_ready = "window.ffFirstFrameMs"
-        dt.call("Page.navigate", page, url=url)
+        dt.call("Page.navigate", page, url=url + query)
         first = wait_for(window_ready, 60, "the first drawn frame")
         loading = colour_count(screenshot(f"{name}-loading.png"))
         wait_for("window.ffSceneName === 'GAME'", 60, "the game scene")
@@ -271,9 +271,11 @@ def run(dt, url, keep):
         assert not exceptions(), "\n".join(exceptions())
         return board
 
-    board = load("first visit")
+    # The first visit comes from a campaign link: the page's query is the game's deep link.
+    board = load("first visit", "?utm_campaign=webtest")
     events = stored_events(evaluate)
-    assert stored_prefs(evaluate), "the preference store was not saved to IndexedDB"
+    assert stored_prefs(evaluate).get("campaign") == "webtest", \
+        f"the campaign link was not taken up: {stored_prefs(evaluate)}"
     assert events, "the analytics log was not saved to IndexedDB"
 
     # Level 1: a tomato left of the lower of two breads. Its cell and the cell size are read
@@ -306,7 +308,8 @@ def run(dt, url, keep):
 
     load("reload")
     again, events_again = stored_prefs(evaluate), stored_events(evaluate)
-    assert again.get("userPassLevel") == 1, f"the pass level did not survive a reload: {prefs} -> {again}"
+    assert again.get("userPassLevel") == 1 and again.get("campaign") == "webtest", \
+        f"the pass level or the campaign did not survive a reload: {prefs} -> {again}"
     assert events_again[:len(events)] == events and len(events_again) > len(events), \
         "the analytics log lost events over a reload, or logged none after it"
     print(f"saved over a reload: pass level 1, {len(again)} preferences, "
