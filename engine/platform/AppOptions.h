@@ -6,6 +6,8 @@ namespace ff {
 
 // How the program was asked to run; filled from the command line by the game.
 struct AppOptions {
+  std::string appName = "app";  // prefix of the platform's own stderr lines, name of the profile folder
+  std::string title = "App";    // window title
   bool headless = false;   // null renderer and audio, exact 1/30 s frames, no sleeping
   bool offscreen = false;  // real rendering without a display
   int frames = -1;         // stop after this many frames; -1 runs until quit

@@ -97,7 +97,8 @@ bool SdlPlatform::Open(const AppOptions& options, bool offscreen, std::string& e
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
   hiddenByOption_ = options.offscreen;
-  window_ = SDL_CreateWindow("Flip Feast", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+  appName_ = options.appName;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                              options.height, flags);
   if (!window_) {
     error = std::string("cannot open a ") + std::to_string(options.width) + "x" + std::to_string(options.height) +
@@ -143,8 +144,8 @@ void SdlPlatform::Close() {
 
 SdlPlatform::~SdlPlatform() {
   if (showStartup_ && renderer_)
-    std::fprintf(stderr, "flipfeast: %d frames drawn, %d skipped as still; the last drawn: %d draw calls, %lld triangles\n",
-                 renderer_->FramesRendered(), renderer_->FramesSkipped(), renderer_->DrawCalls(),
+    std::fprintf(stderr, "%s: %d frames drawn, %d skipped as still; the last drawn: %d draw calls, %lld triangles\n",
+                 appName_.c_str(), renderer_->FramesRendered(), renderer_->FramesSkipped(), renderer_->DrawCalls(),
                  static_cast<long long>(renderer_->Triangles()));
   Close();
 }
@@ -307,7 +308,7 @@ void SdlPlatform::Present() {
   if (startupMs_ < 0) {
     startupMs_ = ProcessAgeSeconds() * 1000;
     // Printed directly: the game may have switched the engine's log off by now.
-    if (showStartup_) std::fprintf(stderr, "flipfeast: first frame on screen %.0f ms after start\n", startupMs_);
+    if (showStartup_) std::fprintf(stderr, "%s: first frame on screen %.0f ms after start\n", appName_.c_str(), startupMs_);
 #ifdef __EMSCRIPTEN__
     EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame($0); }, startupMs_);
 #endif

@@ -53,6 +53,7 @@ class SdlPlatform : public Platform {
   bool ownsVideo_ = false;
   bool offscreen_ = false;
   bool showStartup_ = false;
+  std::string appName_;
   std::string driver_;
   int windowWidth_ = 0, windowHeight_ = 0;
   int drawableWidth_ = 0, drawableHeight_ = 0;

@@ -599,23 +599,23 @@ Prefs& Prefs::Default() {
   return prefs;
 }
 
-bool Prefs::OpenDefault(const std::string& dir) {
-  const fs::path base = dir.empty() ? fs::path(DefaultProfileDir()) : fs::path(dir);
+bool Prefs::OpenDefault(const std::string& dir, const std::string& appName) {
+  const fs::path base = dir.empty() ? fs::path(DefaultProfileDir(appName)) : fs::path(dir);
   return Default().Open((base / "prefs.db").string());
 }
 
-std::string Prefs::DefaultProfileDir() {
+std::string Prefs::DefaultProfileDir(const std::string& appName) {
   // Relative XDG paths are to be ignored, as the base-directory convention says.
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
-    return (fs::path(xdg) / "flipfeast").string();
+    return (fs::path(xdg) / appName).string();
   std::string home;
   if (const char* h = std::getenv("HOME"); h && h[0]) {
     home = h;
   } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
     home = pw->pw_dir;
   }
-  if (home.empty()) return "flipfeast-profile";
-  return (fs::path(home) / ".local" / "share" / "flipfeast").string();
+  if (home.empty()) return appName + "-profile";
+  return (fs::path(home) / ".local" / "share" / appName).string();
 }
 
 }  // namespace ff

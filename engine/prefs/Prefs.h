@@ -61,10 +61,10 @@ class Prefs {
   // The game's store. The app opens it at start-up with OpenDefault; used before that it
   // is an in-memory store (with a warning), so nothing ever writes a stray file.
   static Prefs& Default();
-  // Opens Default() on "<dir>/prefs.db"; an empty dir means DefaultProfileDir().
-  static bool OpenDefault(const std::string& dir);
-  // $XDG_DATA_HOME/flipfeast, else ~/.local/share/flipfeast.
-  static std::string DefaultProfileDir();
+  // Opens Default() on "<dir>/prefs.db"; an empty dir means DefaultProfileDir(appName).
+  static bool OpenDefault(const std::string& dir, const std::string& appName);
+  // $XDG_DATA_HOME/<appName>, else ~/.local/share/<appName>.
+  static std::string DefaultProfileDir(const std::string& appName);
   // Renames a damaged SQLite file (and a log beside it) to "<path>.corrupt-<UTC time>";
   // the new name, or empty with `error`.
   static std::string MoveAside(const std::string& path, std::string& error);

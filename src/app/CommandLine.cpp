@@ -46,6 +46,8 @@ std::string CommandLine::Usage() {
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
   CommandLine cl;
   auto& o = cl.options;
+  o.appName = kAppName;
+  o.title = "Flip Feast";
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {

@@ -9,6 +9,8 @@
 // Parses the game's command line into options. On a bad or unknown argument it returns
 // nothing and sets `error` to one line naming the argument.
 struct CommandLine {
+  // The game's short name: its profile folder and the prefix of its stderr lines.
+  static constexpr const char* kAppName = "flipfeast";
   ff::AppOptions options;
   bool showHelp = false;
   bool showVersion = false;

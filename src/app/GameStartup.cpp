@@ -1,5 +1,7 @@
 #include "app/GameStartup.h"
 
+#include "app/CommandLine.h"
+
 #include "audio/AudioSystem.h"
 #include "presentation/food/FoodModelFactory.h"
 #include "haptics/Haptics.h"
@@ -13,7 +15,7 @@
 #include "services/ads/ADTrader.h"
 #include "services/analytics/AppLinkService.h"
 
-bool GameStartup::OpenProfile(const std::string& profileDir) { return ff::Prefs::OpenDefault(profileDir); }
+bool GameStartup::OpenProfile(const std::string& profileDir) { return ff::Prefs::OpenDefault(profileDir, CommandLine::kAppName); }
 
 bool GameStartup::Prepare(const ff::AppOptions& options) {
   if (!options.dataDir.empty()) ff::Resources::SetDataDir(options.dataDir);

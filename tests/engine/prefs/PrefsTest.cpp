@@ -485,7 +485,7 @@ TEST_F(PrefsTest, ConcurrentWritersLoseNothing) {
 
 TEST_F(PrefsTest, DefaultStoreOpensPrefsDbInTheProfileFolder) {
   const fs::path profile = dir_ / "profile";
-  ASSERT_TRUE(Prefs::OpenDefault(profile.string()));
+  ASSERT_TRUE(Prefs::OpenDefault(profile.string(), "flipfeast"));
   Prefs::Default().SetString("variant_name", "b");
   EXPECT_EQ(Prefs::Default().Path(), (profile / "prefs.db").string());
   Prefs::Default().Close();
@@ -515,7 +515,7 @@ TEST(PrefsProfileDir, FollowsXdgDataHomeThenHome) {
     else
       unsetenv("XDG_DATA_HOME");
     setenv("HOME", r.home, 1);
-    EXPECT_EQ(Prefs::DefaultProfileDir(), r.expected) << (r.xdg ? r.xdg : "(unset)");
+    EXPECT_EQ(Prefs::DefaultProfileDir("flipfeast"), r.expected) << (r.xdg ? r.xdg : "(unset)");
   }
   if (oldXdg)
     setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);

@@ -106,7 +106,7 @@ TEST(AttributionFuzz, AttributionResponsesNeverCrash) {
 TEST(AttributionFuzz, ProfileFilesOfAnyContentAreReadSafely) {
   FakeAnalytics analytics;
   TempDir dir("attribution-fuzz");
-  ff::Prefs::Default().OpenDefault(dir.path.string());
+  ff::Prefs::Default().OpenDefault(dir.path.string(), "flipfeast");
   Mutator mut(5);
   const std::vector<std::string> seeds = {"flipfeast://open?utm_campaign=x\n",
                                           R"({"attribution": {"campaign": "c", "network": "n", "tracker_id": "t"}})"};

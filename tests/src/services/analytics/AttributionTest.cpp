@@ -148,7 +148,7 @@ struct StartUp : ::testing::Test {
   TempDir dir{"attribution"};
   void SetUp() override {
     AppLinkService::Reset();
-    ff::Prefs::Default().OpenDefault(dir.path.string());
+    ff::Prefs::Default().OpenDefault(dir.path.string(), "flipfeast");
   }
   void TearDown() override {
     AppLinkService::Reset();
