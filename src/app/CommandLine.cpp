@@ -40,7 +40,8 @@ std::string CommandLine::Usage() {
          "  --levels N          with --autoplay: stop after N won levels\n"
          "  --ads MODE          house ads: house (as configured, the default), none (never fill),\n"
          "                      fill (always fill at once)\n"
-         "  --open URL          open a flipfeast:// deep link (a bare flipfeast:// argument does too)\n";
+         "  --open URL          open a flipfeast:// deep link (a bare flipfeast:// argument does too)\n"
+         "  --page NAME         open a screen once the first level is laid out: settings, food, gift\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -112,6 +113,12 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     } else if (a.rfind("flipfeast:", 0) == 0) {
       // A link without an option: how a desktop entry registered for the scheme starts us.
       o.openUrl = a;
+    } else if (a == "--page") {
+      if (!value(o.page)) return std::nullopt;
+      if (o.page != "settings" && o.page != "food" && o.page != "gift") {
+        error = "--page needs settings, food or gift, not '" + o.page + "'";
+        return std::nullopt;
+      }
     } else if (a == "--window") {
       if (!value(v)) return std::nullopt;
       if (!ParseSize(v, o.width, o.height)) {

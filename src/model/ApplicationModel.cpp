@@ -110,11 +110,15 @@ ff::Routine ApplicationModel::LoadOrInit(std::function<void()> callBack,
     foodList = std::move(foods);
   }
   userData = &UserDataModel::Instance();
-  isOpenVibrations = StoredFlag(kOpenVibrationsKey);
-  isOpenSound = StoredFlag(kOpenSoundKey);
+  LoadSettings();
   co_await ff::WaitFrame{};
 
   if (callBack) callBack();
+}
+
+void ApplicationModel::LoadSettings() {
+  isOpenVibrations = StoredFlag(kOpenVibrationsKey);
+  isOpenSound = StoredFlag(kOpenSoundKey);
 }
 
 void ApplicationModel::SetIsOpenSound(bool on) {

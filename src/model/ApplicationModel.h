@@ -54,6 +54,8 @@ class ApplicationModel {
   static bool ParseFoodCatalog(const std::string& text, std::vector<std::string>& foods, std::string& error);
 
   // --- settings ---
+  // Reads both flags from the preference store (on unless stored as "False").
+  static void LoadSettings();
   static bool IsOpenSound() { return isOpenSound; }
   static void SetIsOpenSound(bool on);
   static bool IsOpenVibrations() { return isOpenVibrations; }

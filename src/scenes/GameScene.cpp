@@ -1,6 +1,7 @@
 #include "scenes/GameScene.h"
 
 #include "scenes/GameScenePages.h"
+#include "scenes/GameSceneMenus.h"
 #include "scenes/GameSceneUi.h"
 
 #include "board/AutoPlayer.h"
@@ -193,6 +194,7 @@ void GameScene::Build(ff::Scene& scene) {
   GamePassPromptController* prompt = BuildPassPrompt(canvasNode);
   if (ui.gamePage) ui.gamePage->passPrompt = prompt;
   GameScenePages::Build(scene, canvasNode, ui.pages);
+  GameSceneMenus::Build(scene, canvasNode, ui.pages);
   ff::Node* adBreak = BuildAdBreak(canvasNode);
 
   // The board controller comes last: its first frame lays out the first level with

@@ -57,9 +57,17 @@ struct GameSceneFixture : ::testing::Test {
     return {{1, {{0, 1, 0, -1}}}, {2, {{0, 1, -1, -1}, {1, 0, -1, -1}}}};
   }
 
-  void SetUp() override {
+  // The store the profile and the settings live in: a fresh one in memory, with sound and
+  // vibration on. A restart test opens a file on disk instead and reads what it holds.
+  virtual void OpenProfile() {
     ff::Prefs::Default().OpenInMemory();
     ff::Prefs::Default().DeleteAll();
+    ApplicationModel::isOpenSound = true;
+    ApplicationModel::isOpenVibrations = true;
+  }
+
+  void SetUp() override {
+    OpenProfile();
     UserDataModel::ResetInstance();
     ApplicationModel::userData = &UserDataModel::Instance();
     ApplicationModel::lastInstanceFoodListIndex = 0;
@@ -71,8 +79,6 @@ struct GameSceneFixture : ::testing::Test {
                                                    ApplicationModel::foodList, error))
         << error;
     ApplicationModel::levelDataList = Levels();
-    ApplicationModel::isOpenSound = true;
-    ApplicationModel::isOpenVibrations = true;
     analytics.Ready();
     BriskADManager::ResetForTests();
     BriskADManager::SetBackEndFactory([this] {

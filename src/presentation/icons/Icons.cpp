@@ -212,6 +212,23 @@ void Star(IconPen& d) {
   for (int i = 0; i < 10; i += 2) d.p.FillConvex({pts[(i + 9) % 10], pts[i], pts[i + 1]}, kWhite);
 }
 
+// A chunky toggle: a pill track with a lip, and a white knob with a soft shadow.
+void Switch(IconPen& d, bool on) {
+  const Color top = on ? Color::Hex(0x78CC52) : Color::Hex(0xD8C6AE);
+  const Color bottom = on ? Color::Hex(0x5DB53A) : Color::Hex(0xC2AD92);
+  const Color lip = on ? Color::Hex(0x3F8A25) : Color::Hex(0x9C8468);
+  d.Rect(0.02f, 0.22f, 0.96f, 0.54f, 0.27f, lip);
+  d.Rect(0.04f, 0.26f, 0.92f, 0.48f, 0.24f, d.V(top, bottom, 0, 0.26f, 1, 0.48f));
+  const float x = on ? 0.71f : 0.29f;
+  d.Circle(x, 0.47f, 0.2f, Color(0.24f, 0.12f, 0.05f, 0.25f));
+  d.Circle(x, 0.5f, 0.2f, d.V(kWhite, Color::Hex(0xF0E6D8), x - 0.2f, 0.3f, 0.4f, 0.4f));
+  // On: a small tick on the track; off: a ring, so the state reads without colour too.
+  if (on) d.p.Stroke({d.P(0.2f, 0.5f), d.P(0.26f, 0.43f), d.P(0.37f, 0.57f)}, false, d.L(0.05f), kWhite, true);
+  else d.Ring(0.72f, 0.5f, 0.07f, 0.035f, Color(1, 1, 1, 0.85f));
+}
+void SwitchOn(IconPen& d) { Switch(d, true); }
+void SwitchOff(IconPen& d) { Switch(d, false); }
+
 // Adapts a drawing in the pen's unit square to the engine's icon drawer.
 template <void (*F)(IconPen&)>
 void Drawn(UiPainter& p, const UiRect& r) {
@@ -224,6 +241,7 @@ constexpr IconDrawer kDrawers[Icons::kCount] = {
     Drawn<Coin>, Drawn<Key>,   Drawn<Hand>,      Drawn<Chest>,      Drawn<Gift>,      Drawn<Lock>,
     Drawn<Undo>, Drawn<Reset>, Drawn<Skip>,      Drawn<Food>,       Drawn<Gear>,      Drawn<SpeakerOn>,
     Drawn<SpeakerOff>, Drawn<Vibration>, Drawn<Video>, Drawn<Close>, Drawn<Check>, Drawn<Star>,
+    Drawn<SwitchOn>, Drawn<SwitchOff>,
 };
 
 }  // namespace
@@ -235,7 +253,7 @@ void Icons::Draw(UiPainter& p, IconKind kind, const UiRect& r) { Drawer(kind)(p,
 const char* Icons::Name(IconKind kind) {
   static const char* names[kCount] = {"coin", "key", "hand", "chest", "gift", "lock", "undo", "reset", "skip",
                                       "food", "gear", "speaker-on", "speaker-off", "vibration", "video", "close",
-                                      "check", "star"};
+                                      "check", "star", "switch-on", "switch-off"};
   return names[static_cast<int>(kind)];
 }
 

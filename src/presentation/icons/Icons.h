@@ -12,11 +12,13 @@ class UiPainter;
 enum class IconKind {
   Coin, Key, PointingHand, Chest, GiftBox, Lock, Undo, Reset, Skip, Food, Gear,
   SpeakerOn, SpeakerOff, Vibration, Video, Close, Check, Star,
+  // A switch, a pill across the middle of the square: on (green, knob right) and off.
+  SwitchOn, SwitchOff,
 };
 
 class Icons {
  public:
-  static constexpr int kCount = static_cast<int>(IconKind::Star) + 1;
+  static constexpr int kCount = static_cast<int>(IconKind::SwitchOff) + 1;
 
   // What an Image shows for `kind`: image->SetIcon(Icons::Drawer(IconKind::Coin)).
   static IconDrawer Drawer(IconKind kind);

@@ -18,6 +18,7 @@
 #include "ui/game/GamePageKeys.h"
 #include "ui/game/GamePassPromptController.h"
 #include "ui/pages/PageManager.h"
+#include "ui/pages/SettingPage.h"
 
 namespace {
 
@@ -135,8 +136,7 @@ void GamePage::OnFoodBtnClick() {
 void GamePage::OnSettingBtnClick() {
   if (Blocked()) return;
   PlayButtonSound();
-  // The settings screen fills PageManager::settingPage when it is built; until then the
-  // button sounds and opens nothing.
+  if (PageManager* pm = PageManager::Instance(); pm && pm->settingPage) pm->settingPage->Open();
 }
 
 void GamePage::OnGameStartEvent(int32_t lvId) {

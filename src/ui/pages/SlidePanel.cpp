@@ -101,13 +101,13 @@ void SlidePanel::CloseBySlide() {
   auto out = tweens.LocalMoveX(boardRoot, static_cast<float>(side) * ScreenWidthUnits(50), 0.5f).SetId(tweenId);
   if (bg) {
     tweens.KillTarget(bg);
-    ff::UiTweens::Fade(bg, 0, 0.5f).SetId(tweenId).OnComplete([this] { Closed(); });
+    ff::UiTweens::Fade(bg, 0, 0.5f).SetId(tweenId).OnComplete([this] { CloseNow(); });
   } else {
-    out.OnComplete([this] { Closed(); });
+    out.OnComplete([this] { CloseNow(); });
   }
 }
 
-void SlidePanel::Closed() {
+void SlidePanel::CloseNow() {
   ff::Tweens().Kill(tweenId);
   if (content) content->SetActive(false);
   // The lock belongs to the level it was raised on: a level started meanwhile has a

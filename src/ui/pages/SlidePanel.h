@@ -56,6 +56,8 @@ class SlidePanel : public ff::Component {
   void OnPanelCloseEndSlide();
   // Throws the panel out and closes the page when the fade is over.
   void CloseBySlide();
+  // Closes at once, as the end of the close fade does: content hidden, lock given back.
+  void CloseNow();
   // Wires a touch panel's three drag relays to the handlers above.
   void BindSlideRelays(UITouch& touch);
 
@@ -64,7 +66,6 @@ class SlidePanel : public ff::Component {
   void SetTouchesInteractable(bool on);
   float PixelsToUnits(float pixels) const;
   float ScreenWidthUnits(float extraPixels) const;
-  void Closed();
 
   // The level whose lock the open page holds (its state and number).
   const void* lockedLevel_ = nullptr;

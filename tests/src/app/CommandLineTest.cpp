@@ -20,6 +20,7 @@ TEST(CommandLine, BadArgumentsAreRefusedWithOneLineNamingThem) {
       {{"--profile"}, "--profile needs a value"},
       {{"--frames", "-3"}, "--frames needs a whole number of frames, not '-3'"},
       {{"--window", "0x10"}, "--window needs WIDTHxHEIGHT in pixels, not '0x10'"},
+      {{"--page", "shop"}, "--page needs settings, food or gift, not 'shop'"},
       {{"--bogus"}, "unknown option '--bogus' (see --help)"},
   };
   for (const Case& c : cases) {
@@ -28,8 +29,9 @@ TEST(CommandLine, BadArgumentsAreRefusedWithOneLineNamingThem) {
     EXPECT_EQ(error, c.error);
   }
   std::string error;
-  const auto cl = CommandLine::Parse({"--profile", "/tmp/p", "--data", "d"}, error);
+  const auto cl = CommandLine::Parse({"--profile", "/tmp/p", "--data", "d", "--page", "food"}, error);
   ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->options.page, "food");
   EXPECT_EQ(cl->options.profileDir, "/tmp/p");
   EXPECT_EQ(cl->options.dataDir, "d");
 }
