@@ -140,9 +140,10 @@ void GameScene::Build(ff::Scene& scene) {
   // The loading scene made the run's sound player; a game scene built on its own needs one.
   if (!GameAudioManager::Instance())
     scene.CreateNode("GameAudioManager")->AddComponent<GameAudioManager>()->CreateSources();
-  // Every piece's mesh is made now, while the loading screen hands over, so the first
-  // level and the food pages never stall on a model.
-  FoodModelFactory::Prewarm(ApplicationModel::foodList);
+  // The level's own pieces build their models as they are placed; every other food's
+  // is made on a worker meanwhile, so the hand-over frame does not wait for all of them
+  // and the food pages find theirs ready.
+  scene.CreateNode("FoodModelPrewarmer")->AddComponent<FoodModelPrewarmer>()->Begin(ApplicationModel::foodList);
 
   // The board camera: in front of the board (stacks grow towards it, along -z), looking
   // along +z. The screens' layers are drawn by their own cameras.

@@ -1,6 +1,7 @@
 #include "presentation/food/FoodModelFactory.h"
 
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "core/Log.h"
 #include "physics/BoxCollider.h"
@@ -13,8 +14,9 @@ void FoodModelFactory::Register() {
   ff::Resources::RegisterComponent("BoxCollider", &FoodModelFactory::AddBoxCollider);
 }
 
-void FoodModelFactory::Prewarm(const std::vector<std::string>& foodNames) {
+void FoodModelFactory::Prewarm(const std::vector<std::string>& foodNames, const std::atomic<bool>* stop) {
   for (const std::string& name : foodNames) {
+    if (stop && stop->load(std::memory_order_relaxed)) return;
     ff::TemplatePtr t = ff::Resources::LoadTemplate("Prefabs/Cubes/" + name);
     if (!t) continue;  // already logged
     auto comps = t->root.find("components");
@@ -48,4 +50,18 @@ void FoodModelFactory::AddBoxCollider(ff::Node& node, const nlohmann::json& fiel
   box->SetSize(size);
   box->SetCenter(center);
   box->SetCollisionLayer(layer);
+}
+
+void FoodModelPrewarmer::Begin(std::vector<std::string> foodNames) {
+  if (worker_.joinable()) return;
+  try {
+    worker_ = std::thread([this, names = std::move(foodNames)] { FoodModelFactory::Prewarm(names, &stop_); });
+  } catch (const std::system_error&) {
+    // No thread to be had: every food still builds when its first piece is placed.
+  }
+}
+
+FoodModelPrewarmer::~FoodModelPrewarmer() {
+  stop_ = true;
+  if (worker_.joinable()) worker_.join();
 }

@@ -65,6 +65,23 @@ TEST_F(FoodModelFactoryTest, PrewarmBuildsOnceAndSkipsMissingFoods) {
   EXPECT_EQ(&piece->GetComponent<ff::FoodModel>()->ModelSet(), before.get());
 }
 
+// A piece placed while the worker builds the same food holds the set the cache keeps,
+// whichever side built it first; the worker is joined when its node goes.
+TEST_F(FoodModelFactoryTest, PrewarmerHandsPiecesTheCachedSet) {
+  ff::FoodModelSet::ClearCache();
+  ff::Node* piece = nullptr;
+  {
+    ff::Node owner{"prewarm"};
+    owner.AddComponent<FoodModelPrewarmer>()->Begin({"Tomato", "Ham", "Cheese"});
+    piece = ff::Resources::Instantiate("Prefabs/Cubes/Ham", &root_);
+  }
+  ASSERT_NE(piece, nullptr) << log_;
+  const auto t = ff::Resources::LoadTemplate("Prefabs/Cubes/Ham");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(ff::FoodModelSet::Cached(t->root["components"][0]).get(), &piece->GetComponent<ff::FoodModel>()->ModelSet());
+  EXPECT_TRUE(log_.empty()) << log_;
+}
+
 TEST_F(FoodModelFactoryTest, PropsInstantiate) {
   for (const char* path : {"Prefabs/Key", "Prefabs/NewFoodLabel", "Prefabs/Plate"}) {
     ff::Node* n = ff::Resources::Instantiate(path, &root_);
