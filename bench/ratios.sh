@@ -6,7 +6,7 @@
 #   bench/ratios.sh [FLOORS_DIR]
 #   FF_FLOORS=DIR    the floors folder (default ../shared/floors beside the checkout)
 #   FF_RUNS=N        runs of each side (default 7)
-#   FF_LOADED_FRAMES=N  frames of the run that ends in the game scene (default 90)
+#   FF_LOADED_FRAMES=N  frames of the run that ends in the game scene (default 150)
 #   FF_NO_BUILD=1    use build/release as it is
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -20,7 +20,7 @@ fi
   exit 2
 }
 runs="${FF_RUNS:-7}"
-loadedFrames="${FF_LOADED_FRAMES:-90}"
+loadedFrames="${FF_LOADED_FRAMES:-150}"
 [[ -x /usr/bin/time ]] || { echo "ratios: /usr/bin/time is needed (Debian package time)" >&2; exit 2; }
 
 release="$top/build/release"
