@@ -24,7 +24,7 @@ bool Differs(Color a, Color b) {
 }  // namespace
 
 void BuildExtrudedBody(const ExtrudedPiece& pc, MeshAssembler& as) {
-  const ExtrusionSpec& s = pc.spec();
+  const ExtrusionParams& s = pc.params();
   const auto& sm = pc.Samples();
   const auto& rings = pc.Rings();
   const size_t n = sm.size(), k = rings.size();

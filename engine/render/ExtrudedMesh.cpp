@@ -10,7 +10,7 @@
 
 namespace ff {
 
-std::vector<Mesh> ExtrudedMesh::Build(const ExtrusionSpec& s, int stages, unsigned mask) {
+std::vector<Mesh> ExtrudedMesh::Build(const ExtrusionParams& s, int stages, unsigned mask) {
   std::vector<Mesh> out(static_cast<size_t>(std::max(stages, 1)));
   const Outline outline(s);
   const std::vector<DetailPuck> details = PlaceDetails(ExtrudedPiece(s, outline, 0));

@@ -12,7 +12,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kTau = 2 * kPi;
 }  // namespace
 
-ExtrudedPiece::ExtrudedPiece(const ExtrusionSpec& s, const Outline& outline, int notches)
+ExtrudedPiece::ExtrudedPiece(const ExtrusionParams& s, const Outline& outline, int notches)
     : s_(s), outline_(outline) {
   h_ = s.thickness;
   e_ = std::min(s.bevel, 0.4f * h_);

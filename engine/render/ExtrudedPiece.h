@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "core/Math.h"
-#include "render/ExtrusionSpec.h"
+#include "render/ExtrusionParams.h"
 #include "render/Notches.h"
 #include "render/Outline.h"
 
@@ -20,15 +20,15 @@ struct RimSample {
 
 // The geometry and colours of one extruded solid with its first `notches` notches cut:
 // where the rim and the faces' rings lie, the height of the faces and the colour at any
-// place. Heights and colours follow the un-notched piece, so every stage of one spec
+// place. Heights and colours follow the un-notched piece, so every stage of one description
 // lines up with the whole one. The faces' z runs from the top (-z, towards the camera)
 // to the bottom before ExtrudedMesh scales it to the thickness.
 class ExtrudedPiece {
  public:
   // Keeps references to `s` and `outline`.
-  ExtrudedPiece(const ExtrusionSpec& s, const Outline& outline, int notches);
+  ExtrudedPiece(const ExtrusionParams& s, const Outline& outline, int notches);
 
-  const ExtrusionSpec& spec() const { return s_; }
+  const ExtrusionParams& params() const { return s_; }
   float Bevel() const { return e_; }
   const std::vector<RimSample>& Samples() const { return samples_; }
   // Relative radii of the faces' rings, from the centre (or a ring's inner edge) to 1.
@@ -61,7 +61,7 @@ class ExtrudedPiece {
   Color SideColor(float th) const;
   Color InnerSideColor(float th) const;
   Color NotchColor(float th, float r) const;
-  // A colour with the spec's brightness jitter at `p`.
+  // A colour with the description's brightness jitter at `p`.
   Color Jittered(Color c, Vec3 p) const;
 
   // Whether a point of the top face lies inside the notched piece, `margin` inside the rim.
@@ -73,7 +73,7 @@ class ExtrudedPiece {
   void BuildSamples();
   void BuildRings();
 
-  const ExtrusionSpec& s_;
+  const ExtrusionParams& s_;
   const Outline& outline_;
   float h_ = 0.2f, e_ = 0.02f;
   std::vector<NotchCircle> notches_;

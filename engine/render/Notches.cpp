@@ -11,7 +11,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
-std::vector<NotchCircle> NotchCircles(const ExtrusionSpec& s, const Outline& outline, int count) {
+std::vector<NotchCircle> NotchCircles(const ExtrusionParams& s, const Outline& outline, int count) {
   std::vector<NotchCircle> out;
   const float halfMin = 0.5f * std::min(s.size.x, s.size.y);
   for (int b = 0; b < count && b < static_cast<int>(s.notches.size()); ++b) {

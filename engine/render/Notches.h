@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "core/Math.h"
-#include "render/ExtrusionSpec.h"
+#include "render/ExtrusionParams.h"
 
 namespace ff {
 
@@ -15,7 +15,7 @@ struct NotchCircle {
 
 // The first `count` notches of `s` as unions of circles: a big round cut with four small
 // scallops along its inner edge.
-std::vector<NotchCircle> NotchCircles(const ExtrusionSpec& s, const Outline& outline, int count);
+std::vector<NotchCircle> NotchCircles(const ExtrusionParams& s, const Outline& outline, int count);
 
 // Where the ray from the origin along the unit direction `d` first enters one of the
 // circles; `limit` when it enters none before.

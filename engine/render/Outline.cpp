@@ -31,7 +31,7 @@ float ConvexPolygonDistance(Vec2 q, const std::vector<Vec2>& pts) {
 }
 
 
-Outline::Outline(const ExtrusionSpec& s) {
+Outline::Outline(const ExtrusionParams& s) {
   const Vec2 half = s.size * 0.5f;
   const float reach = std::max(half.x, half.y) * 1.5f;
   Random rng(s.seed ^ 0x5bd1e995u);

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "core/Math.h"
-#include "render/ExtrusionSpec.h"
+#include "render/ExtrusionParams.h"
 
 namespace ff {
 
@@ -12,14 +12,14 @@ float RoundBoxDistance(Vec2 q, Vec2 half, float r);
 // A convex polygon given counter-clockwise.
 float ConvexPolygonDistance(Vec2 q, const std::vector<Vec2>& pts);
 
-// The rim of an ExtrusionSpec's outline as a radius per angle: found along rays from the
+// The rim of the outline of ExtrusionParams as a radius per angle: found along rays from the
 // origin (the outline is star-shaped around it), waved by the lobes and jitter, and
 // scaled to fit the footprint box.
 class Outline {
  public:
   static constexpr int kTable = 720;
 
-  explicit Outline(const ExtrusionSpec& s);
+  explicit Outline(const ExtrusionParams& s);
   // Interpolated between the table's angles; any angle, in radians.
   float Radius(float th) const;
 

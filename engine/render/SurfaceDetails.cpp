@@ -37,7 +37,7 @@ bool DetailFits(const ExtrudedPiece& pc, const DetailPuck& p, float margin) {
 }
 
 std::vector<DetailPuck> PlaceDetails(const ExtrudedPiece& whole) {
-  const ExtrusionSpec& s = whole.spec();
+  const ExtrusionParams& s = whole.params();
   std::vector<DetailPuck> out;
   Random rng(s.seed * 2654435761u + 17);
   const float margin = 0.006f;

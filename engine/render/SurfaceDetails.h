@@ -20,7 +20,7 @@ struct DetailPuck {
   bool top;
 };
 
-// Places the spec's details on the whole piece, in the spec's order with its seeded
+// Places the description's details on the whole piece, in the description's order with its seeded
 // random numbers; a notched piece keeps those that still fit (DetailFits).
 std::vector<DetailPuck> PlaceDetails(const ExtrudedPiece& whole);
 // Whether the puck's footprint lies on the piece's top face, `margin` inside the rim.

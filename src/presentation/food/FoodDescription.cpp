@@ -21,9 +21,9 @@ uint32_t HashString(const std::string& s) {
 
 }  // namespace
 
-ExtrusionSpec FoodDescription::Parse(const json& j) {
+ExtrusionParams FoodDescription::Parse(const json& j) {
   if (!j.is_object()) throw ModelError("FoodModel: expected an object");
-  ExtrusionSpec s;
+  ExtrusionParams s;
   const std::vector<std::string>& shapes = FoodShapes::Names();
   const std::string shape = Str(j, "shape", "", "");
   if (shape.empty()) Fail("shape", "missing");

@@ -1,7 +1,7 @@
 #pragma once
 #include <nlohmann/json_fwd.hpp>
 
-#include "render/ExtrusionSpec.h"
+#include "render/ExtrusionParams.h"
 
 namespace ff {
 
@@ -12,7 +12,7 @@ namespace ff {
 class FoodDescription {
  public:
   // Throws ModelError naming the field on an unknown shape or a malformed field.
-  static ExtrusionSpec Parse(const nlohmann::json& model);
+  static ExtrusionParams Parse(const nlohmann::json& model);
 };
 
 }  // namespace ff

@@ -10,7 +10,7 @@
 namespace ff {
 namespace {
 
-ExtrusionSpec Dressed(ExtrusionSpec s) {
+ExtrusionParams Dressed(ExtrusionParams s) {
   s.size = {0.8f, 0.6f};
   s.thickness = 0.15f;
   s.color = Color::Hex(0xD04020);
@@ -31,18 +31,18 @@ ExtrusionSpec Dressed(ExtrusionSpec s) {
 TEST(ExtrudedMesh, EveryStageIsAClosedOutwardSolidAndNotchesShrinkIt) {
   struct Case {
     const char* what;
-    ExtrusionSpec spec;
+    ExtrusionParams params;
   };
-  ExtrusionSpec ring;
+  ExtrusionParams ring;
   ring.ring = true;
-  ExtrusionSpec box;
+  ExtrusionParams box;
   box.inside = [](Vec2 q) { return RoundBoxDistance(q, {1, 1}, 0.3f) < 0; };
   box.lobes = 5;
   box.lobeDepth = 0.1f;
   const std::vector<Case> cases = {{"disc", Dressed({})}, {"ring", Dressed(ring)}, {"lobed box", Dressed(box)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<Mesh> meshes = ExtrudedMesh::Build(c.spec, 3, 0b111);
+    const std::vector<Mesh> meshes = ExtrudedMesh::Build(c.params, 3, 0b111);
     ASSERT_EQ(meshes.size(), 3u);
     std::vector<Geometry> g;
     for (const Mesh& m : meshes) {
@@ -65,7 +65,7 @@ TEST(ExtrudedMesh, EveryStageIsAClosedOutwardSolidAndNotchesShrinkIt) {
 }
 
 TEST(ExtrudedMesh, AStageBuiltAloneMatchesItsPlaceInTheFullBuild) {
-  const ExtrusionSpec s = Dressed({});
+  const ExtrusionParams s = Dressed({});
   const std::vector<Mesh> all = ExtrudedMesh::Build(s, 3, 0b111);
   const std::vector<Mesh> one = ExtrudedMesh::Build(s, 3, 0b100);
   EXPECT_TRUE(one[1].vertices.empty());

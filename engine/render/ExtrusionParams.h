@@ -66,7 +66,7 @@ struct ExtrusionNotch {
   float radius;
 };
 
-struct ExtrusionSpec {
+struct ExtrusionParams {
   // The outline's inside test in coordinates normalised to the footprint box [-1, 1]^2.
   std::function<bool(Vec2)> inside = [](Vec2 q) { return glm::dot(q, q) < 1; };
   // A ring has a hole of `hole` times the outline's radius, with its own inner wall.
