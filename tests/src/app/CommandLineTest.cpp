@@ -20,7 +20,8 @@ TEST(CommandLine, BadArgumentsAreRefusedWithOneLineNamingThem) {
       {{"--profile"}, "--profile needs a value"},
       {{"--frames", "-3"}, "--frames needs a whole number of frames, not '-3'"},
       {{"--window", "0x10"}, "--window needs WIDTHxHEIGHT in pixels, not '0x10'"},
-      {{"--page", "shop"}, "--page needs settings, food or gift, not 'shop'"},
+      {{"--page", "shop"}, "--page needs settings, not 'shop'"},
+      {{"--page", "food"}, "--page needs settings, not 'food'"},  // no such screen yet
       {{"--bogus"}, "unknown option '--bogus' (see --help)"},
   };
   for (const Case& c : cases) {
@@ -29,9 +30,9 @@ TEST(CommandLine, BadArgumentsAreRefusedWithOneLineNamingThem) {
     EXPECT_EQ(error, c.error);
   }
   std::string error;
-  const auto cl = CommandLine::Parse({"--profile", "/tmp/p", "--data", "d", "--page", "food"}, error);
+  const auto cl = CommandLine::Parse({"--profile", "/tmp/p", "--data", "d", "--page", "settings"}, error);
   ASSERT_TRUE(cl) << error;
-  EXPECT_EQ(cl->options.page, "food");
+  EXPECT_EQ(cl->options.page, "settings");
   EXPECT_EQ(cl->options.profileDir, "/tmp/p");
   EXPECT_EQ(cl->options.dataDir, "d");
 }
