@@ -1,4 +1,5 @@
 #include "scenes/GameScenePages.h"
+#include "scenes/UiElement.h"
 
 #include <cmath>
 #include <string>
@@ -43,15 +44,6 @@ using ff::Vec2;
 constexpr float kFoodShow = 230;
 constexpr ff::Vec3 kFoodTilt{-28, 0, 0};
 
-ff::Node* Element(ff::Node* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 position = {0, 0}) {
-  ff::Node* n = parent->CreateChild(name);
-  auto* rt = n->AddComponent<ff::RectTransform>();
-  rt->SetAnchor(anchor);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(position);
-  return n;
-}
-
 ff::Node* Stretched(ff::Node* parent, const char* name) {
   ff::Node* n = parent->CreateChild(name);
   n->AddComponent<ff::RectTransform>()->Stretch();
@@ -59,7 +51,7 @@ ff::Node* Stretched(ff::Node* parent, const char* name) {
 }
 
 ff::Image* Icon(ff::Node* parent, IconKind kind, float size, Vec2 position = {0, 0}) {
-  auto* img = Element(parent, ff::Icons::Name(kind), {0.5f, 0.5f}, {size, size}, position)->AddComponent<ff::Image>();
+  auto* img = UiElement(parent, ff::Icons::Name(kind), {0.5f, 0.5f}, {size, size}, position)->AddComponent<ff::Image>();
   img->SetIcon(ff::Icons::Drawer(kind));
   img->SetRaycastTarget(false);
   return img;
@@ -67,7 +59,7 @@ ff::Image* Icon(ff::Node* parent, IconKind kind, float size, Vec2 position = {0,
 
 ff::Text* Label(ff::Node* parent, const char* name, const std::string& s, float size, Vec2 box, Vec2 position,
                 Color color, Vec2 anchor = {0.5f, 0.5f}) {
-  auto* t = Element(parent, name, anchor, box, position)->AddComponent<ff::Text>();
+  auto* t = UiElement(parent, name, anchor, box, position)->AddComponent<ff::Text>();
   t->SetText(s);
   t->SetFontSize(size);
   t->SetColor(color);
@@ -88,7 +80,7 @@ ff::Image* Panel(ff::Node* n, Color face, float radius, bool shadow = true) {
 // optional icon before it.
 ff::Button* PillButton(ff::Node* parent, const char* name, const std::string& caption, Vec2 size, Vec2 position,
                        Color face, Color lip, IconKind icon = IconKind::Star, bool withIcon = false) {
-  ff::Node* n = Element(parent, name, {0.5f, 0.5f}, size, position);
+  ff::Node* n = UiElement(parent, name, {0.5f, 0.5f}, size, position);
   auto* img = n->AddComponent<ff::Image>();
   img->SetCornerRadius(size.y * 0.5f);
   img->SetColor(face);
@@ -105,7 +97,7 @@ ff::Button* PillButton(ff::Node* parent, const char* name, const std::string& ca
 
 // A coin counter pill: the coin icon (target of coin flights) and the balance.
 void CoinCounter(ff::Node* parent, Vec2 position, ff::Node*& icon, ff::Text*& text) {
-  ff::Node* pill = Element(parent, "CoinCounter", {0.5f, 1}, {360, 110}, position);
+  ff::Node* pill = UiElement(parent, "CoinCounter", {0.5f, 1}, {360, 110}, position);
   Panel(pill, UiTheme::kChocolate, 55);
   icon = &Icon(pill, IconKind::Coin, 120, {-150, 0})->GetNode();
   text = Label(pill, "Coins", "0", 64, {240, 100}, {30, 4}, UiTheme::kWhite);
@@ -120,7 +112,7 @@ ff::Image* Backdrop(ff::Node* parent, float alpha) {
 
 // A holder for one food model, drawn at its place in the page by its own UiMeshes.
 ff::Node* FoodHolder(ff::Node* parent, const char* name, Vec2 position, float size = kFoodShow) {
-  ff::Node* n = Element(parent, name, {0.5f, 0.5f}, {size, size}, position);
+  ff::Node* n = UiElement(parent, name, {0.5f, 0.5f}, {size, size}, position);
   n->AddComponent<ff::UiMeshes>(1u << ApplicationModel::UI_LAYER);
   n->SetLocalScale(ff::Vec3(size));
   n->SetLocalEulerAngles(kFoodTilt);
@@ -130,7 +122,7 @@ ff::Node* FoodHolder(ff::Node* parent, const char* name, Vec2 position, float si
 // Slow turning rays behind a prize: a soft glow with stars, spinning for as long as the
 // game runs (a hidden node costs nothing to draw).
 ff::Node* Glow(ff::Node* parent, const char* name, Vec2 position, float size) {
-  ff::Node* n = Element(parent, name, {0.5f, 0.5f}, {size, size}, position);
+  ff::Node* n = UiElement(parent, name, {0.5f, 0.5f}, {size, size}, position);
   auto* halo = n->AddComponent<ff::Image>();
   halo->SetShape(ff::ImageShape::Circle);
   halo->SetColor(Color(1, 0.86f, 0.4f, 0.45f));
@@ -154,15 +146,15 @@ GamePassPageFoodReward* BuildFoodReward(ff::Node* canvasNode) {
   ff::Node* content = Stretched(pageNode, "content");
   page->content = content;
   Backdrop(content, 0.6f);
-  ff::Node* root = Element(content, "root", {0.5f, 0.5f}, {900, 1120}, {0, 40});
+  ff::Node* root = UiElement(content, "root", {0.5f, 0.5f}, {900, 1120}, {0, 40});
   page->root = root;
   Panel(root, UiTheme::kCream, UiTheme::kCornerRadius * 1.5f);
-  ff::Node* ribbon = Element(root, "Ribbon", {0.5f, 1}, {760, 150}, {0, 0});
+  ff::Node* ribbon = UiElement(root, "Ribbon", {0.5f, 1}, {760, 150}, {0, 0});
   Panel(ribbon, UiTheme::kTomato, 75);
   ff::Text* title = Label(ribbon, "Title", "NEW FOOD!", 84, {700, 140}, {0, 6}, UiTheme::kWhite);
   title->SetOutline(UiTheme::kTomatoDark, 6);
   Glow(root, "Glow", {0, 170}, 560);
-  ff::Node* stand = Element(root, "Stand", {0.5f, 0.5f}, {420, 120}, {0, 40});
+  ff::Node* stand = UiElement(root, "Stand", {0.5f, 0.5f}, {420, 120}, {0, 40});
   auto* standImg = stand->AddComponent<ff::Image>();
   standImg->SetShape(ff::ImageShape::Circle);
   standImg->SetColor(UiTheme::kCreamDark);
@@ -172,7 +164,7 @@ GamePassPageFoodReward* BuildFoodReward(ff::Node* canvasNode) {
   page->obtainBtn = PillButton(root, "ObtainBtn", "Get it", {560, 170}, {0, -260}, UiTheme::kLeaf, UiTheme::kLeafDark,
                                IconKind::Video, true);
   page->obtainBtn->OnClick().AddListener([page] { page->OnObtainBtnClick(); });
-  ff::Node* loading = Element(&page->obtainBtn->GetNode(), "Loading", {1, 1}, {80, 80}, {-10, -10});
+  ff::Node* loading = UiElement(&page->obtainBtn->GetNode(), "Loading", {1, 1}, {80, 80}, {-10, -10});
   auto* spinner = loading->AddComponent<ff::Image>();
   spinner->SetShape(ff::ImageShape::Circle);
   spinner->SetColor(UiTheme::kMustard);
@@ -180,7 +172,7 @@ GamePassPageFoodReward* BuildFoodReward(ff::Node* canvasNode) {
   spinner->SetRaycastTarget(false);
   Label(loading, "Dots", "...", 40, {80, 60}, {0, 6}, UiTheme::kChocolate);
   page->loadingRewardAd = loading;
-  ff::Node* noThanks = Element(content, "NoThanks", {0.5f, 0.5f}, {420, 100}, {0, -620});
+  ff::Node* noThanks = UiElement(content, "NoThanks", {0.5f, 0.5f}, {420, 100}, {0, -620});
   page->noThanksText = Label(noThanks, "Text", "No thanks", 54, {420, 100}, {0, 0}, UiTheme::kCream);
   auto* hit = noThanks->AddComponent<ff::Image>();
   hit->SetColor({1, 1, 1, 0});  // the text is the control: a clear hit area around it
@@ -196,13 +188,13 @@ GamePassPage* BuildPassPage(ff::Node* canvasNode) {
   page->content = content;
   Backdrop(content, 0.72f);
 
-  page->titleGroup = Element(content, "titleGroup", {0.5f, 1}, {1080, 200}, {0, -90});
+  page->titleGroup = UiElement(content, "titleGroup", {0.5f, 1}, {1080, 200}, {0, -90});
   CoinCounter(page->titleGroup, {0, 0}, page->titleMoneyImage, page->titleMoney);
 
-  page->passGroup = Element(content, "passGroup", {0.5f, 0.5f}, {920, 1460}, {0, -10});
+  page->passGroup = UiElement(content, "passGroup", {0.5f, 0.5f}, {920, 1460}, {0, -10});
   ff::Node* card = page->passGroup;
   Panel(card, UiTheme::kCream, UiTheme::kCornerRadius * 1.5f);
-  ff::Node* ribbon = Element(card, "Ribbon", {0.5f, 1}, {820, 160}, {0, 10});
+  ff::Node* ribbon = UiElement(card, "Ribbon", {0.5f, 1}, {820, 160}, {0, 10});
   Panel(ribbon, UiTheme::kTomato, 80);
   ff::Text* title = Label(ribbon, "Title", "LEVEL COMPLETE", 80, {780, 150}, {0, 6}, UiTheme::kWhite);
   title->SetOutline(UiTheme::kTomatoDark, 6);
@@ -212,7 +204,7 @@ GamePassPage* BuildPassPage(ff::Node* canvasNode) {
   }
 
   page->openEffect = Glow(card, "openEffect", {0, 240}, 400);
-  page->rewardMoney = Element(card, "rewardMoney", {0.5f, 0.5f}, {560, 200}, {0, 230});
+  page->rewardMoney = UiElement(card, "rewardMoney", {0.5f, 0.5f}, {560, 200}, {0, 230});
   page->rewardMoneyImage = &Icon(page->rewardMoney, IconKind::Coin, 170, {-130, 0})->GetNode();
   page->rewardMoneyText = Label(page->rewardMoney, "Amount", "+30", 120, {320, 180}, {90, 6}, UiTheme::kMustard);
   page->rewardMoneyText->SetOutline(UiTheme::kChocolate, 8);
@@ -225,19 +217,19 @@ GamePassPage* BuildPassPage(ff::Node* canvasNode) {
   page->openFoodPageBtn->OnClick().AddListener([page] { page->OnOpenFoodPageBtnClick(); });
 
   // The schedule panel: the reward food on its stand, the bar and the percent.
-  ff::Node* panelNode = Element(card, "GamePassPageFoodSchedule", {0.5f, 0.5f}, {800, 420}, {0, -110});
+  ff::Node* panelNode = UiElement(card, "GamePassPageFoodSchedule", {0.5f, 0.5f}, {800, 420}, {0, -110});
   auto* schedule = panelNode->AddComponent<GamePassPageFoodSchedule>();
   Panel(panelNode, UiTheme::kCreamDark, UiTheme::kCornerRadius, false);
   Label(panelNode, "Caption", "Next reward", 50, {500, 70}, {120, 150}, UiTheme::kChocolateSoft);
-  ff::Node* stand = Element(panelNode, "Stand", {0.5f, 0.5f}, {250, 80}, {-250, -70});
+  ff::Node* stand = UiElement(panelNode, "Stand", {0.5f, 0.5f}, {250, 80}, {-250, -70});
   auto* standImg = stand->AddComponent<ff::Image>();
   standImg->SetShape(ff::ImageShape::Circle);
   standImg->SetColor(Color::Hex(0xE8CFA6));
   standImg->SetRaycastTarget(false);
   schedule->foodRoot = FoodHolder(panelNode, "foodRoot", {-250, 10}, 210);
-  schedule->procressRoot = Element(panelNode, "procressRoot", {0.5f, 0.5f}, {470, 90}, {120, 10});
+  schedule->procressRoot = UiElement(panelNode, "procressRoot", {0.5f, 0.5f}, {470, 90}, {120, 10});
   Panel(schedule->procressRoot, UiTheme::kWhite, 45, false)->SetOutline(UiTheme::kChocolateSoft, 6);
-  ff::Node* fill = Element(schedule->procressRoot, "Fill", {0.5f, 0.5f}, {450, 70});
+  ff::Node* fill = UiElement(schedule->procressRoot, "Fill", {0.5f, 0.5f}, {450, 70});
   schedule->procressImage = fill->AddComponent<ff::Image>();
   schedule->procressImage->SetCornerRadius(35);
   schedule->procressImage->SetColor(UiTheme::kMustard);
@@ -276,47 +268,47 @@ GameKeyRewardPage* BuildKeyRoom(ff::Node* canvasNode) {
   bg->SetColor(Color::Hex(0x6B3A22));
   bg->SetGradient(Color(1.25f, 1.25f, 1.25f, 1), Color(0.8f, 0.8f, 0.8f, 1));
 
-  ff::Node* top = Element(content, "Top", {0.5f, 1}, {1080, 200}, {0, -90});
+  ff::Node* top = UiElement(content, "Top", {0.5f, 1}, {1080, 200}, {0, -90});
   ff::Node* coinIcon = nullptr;
   CoinCounter(top, {0, 0}, coinIcon, page->titleMoneyNumber);
   page->titleMoneyImage = coinIcon;
 
   // The best prize banner: a food on show, or the 100-coin badge.
-  ff::Node* banner = Element(content, "BestPrize", {0.5f, 1}, {860, 330}, {0, -260});
+  ff::Node* banner = UiElement(content, "BestPrize", {0.5f, 1}, {860, 330}, {0, -260});
   Panel(banner, UiTheme::kCream, UiTheme::kCornerRadius * 1.5f);
   Label(banner, "Caption", "BEST PRIZE", 60, {420, 90}, {150, 80}, UiTheme::kTomato)->SetOutline(UiTheme::kCream, 4);
   Label(banner, "Hint", "Open chests with keys", 40, {460, 70}, {150, -10}, UiTheme::kChocolateSoft);
-  ff::Node* prizeStand = Element(banner, "PrizeStand", {0.5f, 0.5f}, {270, 270}, {-250, 0});
+  ff::Node* prizeStand = UiElement(banner, "PrizeStand", {0.5f, 0.5f}, {270, 270}, {-250, 0});
   auto* standImg = prizeStand->AddComponent<ff::Image>();
   standImg->SetShape(ff::ImageShape::Circle);
   standImg->SetColor(Color(1, 0.86f, 0.4f, 0.5f));
   standImg->SetRaycastTarget(false);
   page->bestFoodRoot = FoodHolder(banner, "bestFoodRoot", {-250, 10}, 200);
-  page->bestMoneyRoot = Element(banner, "bestMoneyRoot", {0.5f, 0.5f}, {280, 280}, {-250, 0});
+  page->bestMoneyRoot = UiElement(banner, "bestMoneyRoot", {0.5f, 0.5f}, {280, 280}, {-250, 0});
   Icon(page->bestMoneyRoot, IconKind::Coin, 170, {0, 30});
   page->bestMoneyNumber = Label(page->bestMoneyRoot, "Number", "+100", 64, {260, 80}, {0, -90}, UiTheme::kMustard);
   page->bestMoneyNumber->SetOutline(UiTheme::kChocolate, 6);
 
   // Nine chests in a 3 x 3 grid.
-  ff::Node* grid = Element(content, "Chests", {0.5f, 0.5f}, {900, 900}, {0, -100});
+  ff::Node* grid = UiElement(content, "Chests", {0.5f, 0.5f}, {900, 900}, {0, -100});
   for (int i = 0; i < GameKeyRewardPage::kBoxCount; ++i) {
     const Vec2 at{(i % 3 - 1) * 290.0f, (1 - i / 3) * 290.0f};
-    ff::Node* cell = Element(grid, "Box", {0.5f, 0.5f}, {260, 260}, at);
+    ff::Node* cell = UiElement(grid, "Box", {0.5f, 0.5f}, {260, 260}, at);
     auto* box = cell->AddComponent<KeyRewardBoxController>();
     box->keyRewardController = page;
     auto* plate = cell->AddComponent<ff::Image>();
     plate->SetCornerRadius(40);
     plate->SetColor(Color(1, 1, 1, 0.08f));
     plate->SetRaycastTarget(false);
-    ff::Node* selected = Element(cell, "selectedBg", {0.5f, 0.5f}, {280, 280});
+    ff::Node* selected = UiElement(cell, "selectedBg", {0.5f, 0.5f}, {280, 280});
     auto* selImg = selected->AddComponent<ff::Image>();
     selImg->SetShape(ff::ImageShape::Circle);
     selImg->SetColor(Color(1, 0.85f, 0.35f, 0.55f));
     selImg->SetRaycastTarget(false);
     box->selectedBg = selected;
     // The closed chest is the button: once it opens, its prize shows in full colour.
-    box->box = Element(cell, "box", {0.5f, 0.5f}, {230, 230});
-    ff::Node* art = Element(box->box, "art", {0.5f, 0.5f}, {230, 230});
+    box->box = UiElement(cell, "box", {0.5f, 0.5f}, {230, 230});
+    ff::Node* art = UiElement(box->box, "art", {0.5f, 0.5f}, {230, 230});
     auto* chest = art->AddComponent<ff::Image>();
     chest->SetIcon(ff::Icons::Drawer(IconKind::Chest));
     chest->SetShadow(UiTheme::kShadow, {0, -10}, 16);
@@ -325,7 +317,7 @@ GameKeyRewardPage* BuildKeyRoom(ff::Node* canvasNode) {
     box->boxAnimator = box->box->AddComponent<ff::Animator>();
     ChestClips(box->boxAnimator);
     box->openBoxEffect = Glow(cell, "openBoxEffect", {0, 0}, 300);
-    box->moneyRewardRoot = Element(cell, "moneyRewardRoot", {0.5f, 0.5f}, {240, 240});
+    box->moneyRewardRoot = UiElement(cell, "moneyRewardRoot", {0.5f, 0.5f}, {240, 240});
     Icon(box->moneyRewardRoot, IconKind::Coin, 140, {0, 30});
     box->moneyNumberText = Label(box->moneyRewardRoot, "Number", "50", 64, {240, 80}, {0, -80}, UiTheme::kMustard);
     box->moneyNumberText->SetOutline(UiTheme::kChocolate, 6);
@@ -334,10 +326,10 @@ GameKeyRewardPage* BuildKeyRoom(ff::Node* canvasNode) {
   }
 
   // The three key slots and, in their place once spent, the more-keys offer.
-  page->keyRoot = Element(content, "keyRoot", {0.5f, 0}, {560, 180}, {0, 290});
+  page->keyRoot = UiElement(content, "keyRoot", {0.5f, 0}, {560, 180}, {0, 290});
   Panel(page->keyRoot, Color(0, 0, 0, 0.25f), 60, false);
   for (int i = 0; i < 3; ++i) {
-    ff::Node* slot = Element(page->keyRoot, "Key", {0.5f, 0.5f}, {140, 140}, {(i - 1) * 165.0f, 0});
+    ff::Node* slot = UiElement(page->keyRoot, "Key", {0.5f, 0.5f}, {140, 140}, {(i - 1) * 165.0f, 0});
     auto* k = slot->AddComponent<GamePageKey>();
     k->keyBg = slot->AddComponent<ff::Image>();
     k->keyBg->SetCornerRadius(42);
@@ -353,7 +345,7 @@ GameKeyRewardPage* BuildKeyRoom(ff::Node* canvasNode) {
   ff::RectTransform::Of(&page->obtainButton->GetNode())->SetAnchor({0.5f, 0});
   ff::RectTransform::Of(&page->obtainButton->GetNode())->SetAnchoredPosition({0, 290});
   page->obtainButton->OnClick().AddListener([page] { page->OnObtainBtnClick(); });
-  ff::Node* decline = Element(content, "NoThanksBtn", {0.5f, 0}, {420, 100}, {0, 140});
+  ff::Node* decline = UiElement(content, "NoThanksBtn", {0.5f, 0}, {420, 100}, {0, 140});
   page->noThanksText = Label(decline, "Text", "No thanks", 54, {420, 100}, {0, 0}, UiTheme::kCream);
   decline->AddComponent<ff::Image>()->SetColor({1, 1, 1, 0});
   page->noThranksButton = decline->AddComponent<ff::Button>();
@@ -366,9 +358,9 @@ GameKeyRewardPage* BuildKeyRoom(ff::Node* canvasNode) {
   // The pop-up of a won food.
   page->rewardFoodPop = Stretched(content, "rewardFoodPop");
   Backdrop(page->rewardFoodPop, 0.7f);
-  ff::Node* popCard = Element(page->rewardFoodPop, "Card", {0.5f, 0.5f}, {820, 900});
+  ff::Node* popCard = UiElement(page->rewardFoodPop, "Card", {0.5f, 0.5f}, {820, 900});
   Panel(popCard, UiTheme::kCream, UiTheme::kCornerRadius * 1.5f);
-  ff::Node* popRibbon = Element(popCard, "Ribbon", {0.5f, 1}, {700, 150});
+  ff::Node* popRibbon = UiElement(popCard, "Ribbon", {0.5f, 1}, {700, 150});
   Panel(popRibbon, UiTheme::kTomato, 75);
   Label(popRibbon, "Title", "NEW FOOD!", 80, {660, 140}, {0, 6}, UiTheme::kWhite)->SetOutline(UiTheme::kTomatoDark, 6);
   Glow(popCard, "Glow", {0, 90}, 520);
@@ -408,18 +400,18 @@ GameSurpriseGiftPage* BuildSurpriseGift(ff::Node* canvasNode) {
   ff::Node* content = Stretched(pageNode, "content");
   page->content = content;
   Backdrop(content, 0.85f);
-  ff::Node* top = Element(content, "Top", {0.5f, 1}, {1080, 200}, {0, -90});
+  ff::Node* top = UiElement(content, "Top", {0.5f, 1}, {1080, 200}, {0, -90});
   CoinCounter(top, {0, 0}, page->titleMoneyImage, page->titleMoneyText);
-  Panel(Element(content, "Card", {0.5f, 0.5f}, {920, 1340}, {0, 0}), UiTheme::kCream, UiTheme::kCornerRadius * 1.5f);
-  ff::Node* ribbon = Element(content, "Ribbon", {0.5f, 0.5f}, {820, 160}, {0, 660});
+  Panel(UiElement(content, "Card", {0.5f, 0.5f}, {920, 1340}, {0, 0}), UiTheme::kCream, UiTheme::kCornerRadius * 1.5f);
+  ff::Node* ribbon = UiElement(content, "Ribbon", {0.5f, 0.5f}, {820, 160}, {0, 660});
   Panel(ribbon, UiTheme::kTomato, 80);
   Label(ribbon, "Title", "SURPRISE GIFT", 80, {780, 150}, {0, 6}, UiTheme::kWhite)->SetOutline(UiTheme::kTomatoDark, 6);
 
-  page->surpriseGiftRoot = Element(content, "surpriseGiftRoot", {0.5f, 0.5f}, {700, 700}, {0, 120});
+  page->surpriseGiftRoot = UiElement(content, "surpriseGiftRoot", {0.5f, 0.5f}, {700, 700}, {0, 120});
   page->lightParticleEffect = Glow(page->surpriseGiftRoot, "lightParticleEffect", {0, 0}, 720);
   // The gift box keeps its designer's scale of 120: it is laid out in units of 1/120.
-  ff::Node* box = Element(page->surpriseGiftRoot, "GiftBox", {0.5f, 0.5f}, {4, 4});
-  ff::Node* art = Element(box, "art", {0.5f, 0.5f}, {4, 4});
+  ff::Node* box = UiElement(page->surpriseGiftRoot, "GiftBox", {0.5f, 0.5f}, {4, 4});
+  ff::Node* art = UiElement(box, "art", {0.5f, 0.5f}, {4, 4});
   auto* gift = art->AddComponent<ff::Image>();
   gift->SetIcon(ff::Icons::Drawer(IconKind::GiftBox));
   gift->SetShadow(UiTheme::kShadow, {0, -0.1f}, 0.15f);
@@ -428,7 +420,7 @@ GameSurpriseGiftPage* BuildSurpriseGift(ff::Node* canvasNode) {
   page->giftBoxVideoBtn->OnClick().AddListener([page] { page->OnVideoBtnClick(); });
   page->surpriseGiftBoxAnimator = box->AddComponent<ff::Animator>();
   GiftClips(page->surpriseGiftBoxAnimator);
-  page->boomParticleEffect = Element(page->surpriseGiftRoot, "boomParticleEffect", {0.5f, 0.5f}, {640, 640});
+  page->boomParticleEffect = UiElement(page->surpriseGiftRoot, "boomParticleEffect", {0.5f, 0.5f}, {640, 640});
   for (int i = 0; i < 12; ++i) {
     const float a = i * 30 * ff::kDeg2Rad;
     ff::Image* bit = Icon(page->boomParticleEffect, i % 3 ? IconKind::Star : IconKind::Coin, i % 2 ? 60 : 80,
@@ -439,7 +431,7 @@ GameSurpriseGiftPage* BuildSurpriseGift(ff::Node* canvasNode) {
   page->foodGiftAnimator = page->surpriseFoodRoot->AddComponent<ff::Animator>();
 
   // The coin bonus: "+150" that the coin flight starts from.
-  ff::Node* bonus = Element(content, "Bonus", {0.5f, 0.5f}, {560, 220}, {0, 120});
+  ff::Node* bonus = UiElement(content, "Bonus", {0.5f, 0.5f}, {560, 220}, {0, 120});
   ff::Node* coin = &Icon(bonus, IconKind::Coin, 200, {-130, 0})->GetNode();
   page->increaseMoney = coin;
   Label(bonus, "Amount", "+" + std::to_string(GameSurpriseGiftPage::kGiftCoins), 120, {320, 180}, {100, 6},
@@ -461,7 +453,7 @@ GameSurpriseGiftPage* BuildSurpriseGift(ff::Node* canvasNode) {
   page->videoBtn = PillButton(content, "VideoBtn", "Open", {560, 170}, {0, -420}, UiTheme::kLeaf, UiTheme::kLeafDark,
                               IconKind::Video, true);
   page->videoBtn->OnClick().AddListener([page] { page->OnVideoBtnClick(); });
-  ff::Node* decline = Element(content, "NoThanksBtn", {0.5f, 0.5f}, {420, 100}, {0, -600});
+  ff::Node* decline = UiElement(content, "NoThanksBtn", {0.5f, 0.5f}, {420, 100}, {0, -600});
   Label(decline, "Text", "No thanks", 54, {420, 100}, {0, 0}, UiTheme::kCream);
   decline->AddComponent<ff::Image>()->SetColor({1, 1, 1, 0});
   page->noThanksBtn = decline->AddComponent<ff::Button>();

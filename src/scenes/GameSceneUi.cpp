@@ -1,4 +1,5 @@
 #include "scenes/GameSceneUi.h"
+#include "scenes/UiElement.h"
 
 #include <string>
 #include <vector>
@@ -35,17 +36,8 @@ constexpr float kBoardButton = 190;   // undo, reset, skip
 constexpr float kBottomRowY = 260;    // centre of the bottom row above the bottom edge
 constexpr float kKeySlot = 120;
 
-ff::Node* Element(ff::Node* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 position = {0, 0}) {
-  ff::Node* n = parent->CreateChild(name);
-  auto* rt = n->AddComponent<ff::RectTransform>();
-  rt->SetAnchor(anchor);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(position);
-  return n;
-}
-
 ff::Image* Icon(ff::Node* parent, IconKind kind, float size, Vec2 position = {0, 0}, Color tint = UiTheme::kWhite) {
-  auto* img = Element(parent, ff::Icons::Name(kind), {0.5f, 0.5f}, {size, size}, position)->AddComponent<ff::Image>();
+  auto* img = UiElement(parent, ff::Icons::Name(kind), {0.5f, 0.5f}, {size, size}, position)->AddComponent<ff::Image>();
   img->SetIcon(ff::Icons::Drawer(kind));
   img->SetColor(tint);
   img->SetRaycastTarget(false);
@@ -55,7 +47,7 @@ ff::Image* Icon(ff::Node* parent, IconKind kind, float size, Vec2 position = {0,
 // A chunky rounded button: a darker lip under a glossy face, with a white glyph.
 ff::Button* BoardButton(ff::Node* parent, const char* name, Vec2 anchor, Vec2 position, float size, Color face,
                         Color lip, IconKind icon, bool round) {
-  ff::Node* n = Element(parent, name, anchor, {size, size}, position);
+  ff::Node* n = UiElement(parent, name, anchor, {size, size}, position);
   auto* img = n->AddComponent<ff::Image>();
   if (round) img->SetShape(ff::ImageShape::Circle);
   else img->SetCornerRadius(size * 0.3f);
@@ -69,7 +61,7 @@ ff::Button* BoardButton(ff::Node* parent, const char* name, Vec2 anchor, Vec2 po
 
 ff::Text* Label(ff::Node* parent, const char* name, const std::string& s, float size, Vec2 anchor, Vec2 box,
                 Vec2 position, Color color) {
-  auto* t = Element(parent, name, anchor, box, position)->AddComponent<ff::Text>();
+  auto* t = UiElement(parent, name, anchor, box, position)->AddComponent<ff::Text>();
   t->SetText(s);
   t->SetFontSize(size);
   t->SetColor(color);
@@ -80,10 +72,10 @@ ff::Text* Label(ff::Node* parent, const char* name, const std::string& s, float 
 void BuildKeyRow(ff::Node* topBar, GamePage* page) {
   // Slots far enough apart that their pulse (to 1.4 times) never overlaps.
   constexpr float kPitch = kKeySlot * 1.5f;
-  ff::Node* row = Element(topBar, "KeyGroup", {0.5f, 1}, {3 * kPitch, kKeySlot * 1.5f}, {0, -300});
+  ff::Node* row = UiElement(topBar, "KeyGroup", {0.5f, 1}, {3 * kPitch, kKeySlot * 1.5f}, {0, -300});
   auto* keys = row->AddComponent<GamePageKeys>();
   for (int i = 0; i < 3; ++i) {
-    ff::Node* slot = Element(row, "Key", {0.5f, 0.5f}, {kKeySlot, kKeySlot}, {(i - 1) * kPitch, 0});
+    ff::Node* slot = UiElement(row, "Key", {0.5f, 0.5f}, {kKeySlot, kKeySlot}, {(i - 1) * kPitch, 0});
     auto* k = slot->AddComponent<GamePageKey>();
     k->keyBg = slot->AddComponent<ff::Image>();
     k->keyBg->SetCornerRadius(kKeySlot * 0.3f);
@@ -95,7 +87,7 @@ void BuildKeyRow(ff::Node* topBar, GamePage* page) {
     keys->keyList.push_back(k);
   }
   keys->keyFlyTemplate = [](ff::Node* parent) {
-    ff::Node* fly = Element(parent, "FlyKey", {0.5f, 0.5f}, {kKeySlot, kKeySlot});
+    ff::Node* fly = UiElement(parent, "FlyKey", {0.5f, 0.5f}, {kKeySlot, kKeySlot});
     auto* img = fly->AddComponent<ff::Image>();
     img->SetIcon(ff::Icons::Drawer(IconKind::Key));
     img->SetShadow(UiTheme::kShadow, {0, -8}, 14);
@@ -108,11 +100,11 @@ void BuildKeyRow(ff::Node* topBar, GamePage* page) {
 
 GameLearnController* BuildHand(ff::Scene& scene, ff::Node* canvasNode) {
   auto* learn = scene.CreateNode("GameLearn")->AddComponent<GameLearnController>();
-  ff::Node* root = Element(canvasNode, "LearnRoot", {0.5f, 0.5f}, {0, 0});
+  ff::Node* root = UiElement(canvasNode, "LearnRoot", {0.5f, 0.5f}, {0, 0});
   root->GetComponent<ff::RectTransform>()->Stretch();
   auto finger = [&](const char* name) {
     // Pivot at the fingertip (top middle of the hand picture), so the tip marks the spot.
-    ff::Node* n = Element(root, name, {0.5f, 0.5f}, {190, 190});
+    ff::Node* n = UiElement(root, name, {0.5f, 0.5f}, {190, 190});
     n->GetComponent<ff::RectTransform>()->SetPivot({0.42f, 0.92f});
     auto* img = n->AddComponent<ff::Image>();
     img->SetIcon(ff::Icons::Drawer(IconKind::PointingHand));
@@ -134,7 +126,7 @@ GameSceneUi::Built GameSceneUi::Build(ff::Scene& scene, ff::Node* canvasNode, ff
   Built built;
   built.pages = scene.CreateNode("PageManager")->AddComponent<PageManager>();
 
-  ff::Node* hud = Element(canvasNode, "GamePage", {0.5f, 0.5f}, {0, 0});
+  ff::Node* hud = UiElement(canvasNode, "GamePage", {0.5f, 0.5f}, {0, 0});
   hud->GetComponent<ff::RectTransform>()->Stretch();
   auto* page = hud->AddComponent<GamePage>();
   page->uiCamera = uiCamera;
@@ -142,7 +134,7 @@ GameSceneUi::Built GameSceneUi::Build(ff::Scene& scene, ff::Node* canvasNode, ff
   built.gamePage = page;
 
   // Top bar: settings on the left, the level in the middle, the food collection right.
-  ff::Node* top = Element(hud, "TopBar", {0.5f, 1}, {1080, 200}, {0, -kTopMargin});
+  ff::Node* top = UiElement(hud, "TopBar", {0.5f, 1}, {1080, 200}, {0, -kTopMargin});
   top->GetComponent<ff::RectTransform>()->SetPivot({0.5f, 1});
   ff::Button* settings = BoardButton(top, "SettingBtn", {0, 0.5f}, {40 + kCornerButton / 2, 0}, kCornerButton,
                                      UiTheme::kChocolateSoft, UiTheme::kChocolate, IconKind::Gear, true);
@@ -152,7 +144,7 @@ GameSceneUi::Built GameSceneUi::Build(ff::Scene& scene, ff::Node* canvasNode, ff
   food->OnClick().AddListener([page] { page->OnFoodBtnClick(); });
   // The glyph of the food button is a coloured burger: give it a cream face instead.
   if (auto* face = food->GetNode().GetComponent<ff::Image>()) face->SetColor(UiTheme::kCream);
-  auto* dot = Element(&food->GetNode(), "RedDot", {1, 1}, {52, 52}, {-18, -18})->AddComponent<ff::Image>();
+  auto* dot = UiElement(&food->GetNode(), "RedDot", {1, 1}, {52, 52}, {-18, -18})->AddComponent<ff::Image>();
   dot->SetShape(ff::ImageShape::Circle);
   dot->SetColor(UiTheme::kTomato);
   dot->SetOutline(UiTheme::kWhite, 6);
@@ -160,7 +152,7 @@ GameSceneUi::Built GameSceneUi::Build(ff::Scene& scene, ff::Node* canvasNode, ff
   page->foodBtnRedDot = &dot->GetNode();
 
   // The level number on a chocolate pill.
-  ff::Node* pill = Element(top, "LevelPill", {0.5f, 0.5f}, {420, 130});
+  ff::Node* pill = UiElement(top, "LevelPill", {0.5f, 0.5f}, {420, 130});
   auto* pillImg = pill->AddComponent<ff::Image>();
   pillImg->SetCornerRadius(65);
   pillImg->SetColor(UiTheme::kChocolate);
@@ -172,7 +164,7 @@ GameSceneUi::Built GameSceneUi::Build(ff::Scene& scene, ff::Node* canvasNode, ff
   BuildKeyRow(top, page);
 
   // Bottom row: undo, reset and skip (the skip is paid for by a video).
-  ff::Node* bottom = Element(hud, "BottomBar", {0.5f, 0}, {1080, 260}, {0, kBottomRowY});
+  ff::Node* bottom = UiElement(hud, "BottomBar", {0.5f, 0}, {1080, 260}, {0, kBottomRowY});
   // The captions end about 230 units up: a banner taller than 200 lifts the row.
   bottom->AddComponent<BannerInset>(200.0f);
   page->unDOBtn = BoardButton(bottom, "UndoBtn", {0.5f, 0.5f}, {-300, 0}, kBoardButton, UiTheme::kMustard,
@@ -185,7 +177,7 @@ GameSceneUi::Built GameSceneUi::Build(ff::Scene& scene, ff::Node* canvasNode, ff
                               UiTheme::kTomatoDark, IconKind::Skip, false);
   page->skipBtn->OnClick().AddListener([page] { page->OnSkipBtnClick(); });
   // A video badge on the skip button says what it costs.
-  auto* badge = Element(&page->skipBtn->GetNode(), "VideoBadge", {1, 1}, {84, 84}, {-6, -6})->AddComponent<ff::Image>();
+  auto* badge = UiElement(&page->skipBtn->GetNode(), "VideoBadge", {1, 1}, {84, 84}, {-6, -6})->AddComponent<ff::Image>();
   badge->SetShape(ff::ImageShape::Circle);
   badge->SetColor(UiTheme::kLeaf);
   badge->SetOutline(UiTheme::kWhite, 6);
