@@ -71,6 +71,7 @@ void EventSystem::ProcessEvent(const PointerEvent& e) {
     case PointerEventType::Down: Down(e.position); break;
     case PointerEventType::Move: Move(e.position); break;
     case PointerEventType::Up: Up(e.position); break;
+    case PointerEventType::Scroll: Scroll(e.position, e.scroll); break;
   }
 }
 
@@ -177,6 +178,17 @@ void EventSystem::Up(Vec2 p) {
   drag_.Reset();
   clickTarget_.Reset();
   data_.pointerPress = data_.pointerDrag = nullptr;
+}
+
+// The wheel goes to the scroll handler under the mouse, whether or not a press is on.
+void EventSystem::Scroll(Vec2 p, Vec2 delta) {
+  Node* target = HandlerNode<IScrollHandler>(RaycastTop(p));
+  if (!target) return;
+  PointerEventData e;
+  e.position = p;
+  e.scrollDelta = delta;
+  e.pointerEnter = target;
+  Send<IScrollHandler>(target, [&](IScrollHandler& h) { h.OnScroll(e); });
 }
 
 }  // namespace ff

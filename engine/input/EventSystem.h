@@ -19,6 +19,7 @@ struct PointerEventData {
   Vec2 pressPosition{0};
   PointerButton button = PointerButton::Left;
   bool dragging = false;
+  Vec2 scrollDelta{0};  // wheel notches of a scroll event
   // The element under the pointer when pressed, the one that took the press and the one
   // being dragged (any may be null).
   Node* pointerEnter = nullptr;
@@ -47,6 +48,10 @@ struct IPointerEnterHandler {
 struct IPointerExitHandler {
   virtual ~IPointerExitHandler() = default;
   virtual void OnPointerExit(PointerEventData& e) = 0;
+};
+struct IScrollHandler {
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(PointerEventData& e) = 0;
 };
 struct IBeginDragHandler {
   virtual ~IBeginDragHandler() = default;
@@ -102,6 +107,7 @@ class EventSystem {
   void Down(Vec2 p);
   void Move(Vec2 p);
   void Up(Vec2 p);
+  void Scroll(Vec2 p, Vec2 delta);
   void UpdateHover(Node* hit);
   void ExitAll();
 

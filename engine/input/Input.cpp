@@ -7,6 +7,7 @@ void Input::BeginFrame() {
   frameEvents_.clear();
   frameEvents_.swap(queued_);
   for (const PointerEvent& e : frameEvents_) {
+    if (e.type == PointerEventType::Scroll) continue;  // the wheel neither moves nor presses the pointer
     position_ = e.position;
     switch (e.type) {
       case PointerEventType::Down:
@@ -17,7 +18,8 @@ void Input::BeginFrame() {
         if (held_) upThisFrame_ = true;
         held_ = false;
         break;
-      case PointerEventType::Move: break;
+      case PointerEventType::Move:
+      case PointerEventType::Scroll: break;
     }
   }
 

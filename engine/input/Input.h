@@ -7,13 +7,16 @@
 
 namespace ff {
 
-enum class PointerEventType : uint8_t { Down, Move, Up };
+enum class PointerEventType : uint8_t { Down, Move, Up, Scroll };
 
 // One raw pointer event from the platform: the first touch on a touch screen, the left
-// mouse button on desktop. Positions are pixels, origin bottom-left.
+// mouse button on desktop. Positions are pixels, origin bottom-left. A mouse wheel turn
+// is a Scroll at the mouse's position, `scroll` in wheel notches (y > 0: away from the
+// player, which moves a list's content down to show what lies above); it presses nothing.
 struct PointerEvent {
   PointerEventType type;
   Vec2 position;
+  Vec2 scroll{0};
 };
 
 // The keys the game reads on desktop (letters, digits, and a few named keys). A platform

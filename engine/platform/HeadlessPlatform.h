@@ -32,6 +32,7 @@ class HeadlessPlatform : public Platform {
   void PointerDown(Vec2 p) { script_.push_back({PointerEventType::Down, p}); }
   void PointerMove(Vec2 p) { script_.push_back({PointerEventType::Move, p}); }
   void PointerUp(Vec2 p) { script_.push_back({PointerEventType::Up, p}); }
+  void Wheel(Vec2 p, float notches) { script_.push_back({PointerEventType::Scroll, p, {0, notches}}); }
   // Scripted keys; KeyPress is a down and an up delivered in the same frame.
   void KeyDown(KeyCode k) { keys_.push_back({k, true}); }
   void KeyUp(KeyCode k) { keys_.push_back({k, false}); }

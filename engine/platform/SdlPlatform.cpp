@@ -263,6 +263,16 @@ bool SdlPlatform::PollEvents(Input& input) {
         input.Queue({PointerEventType::Up, lastPointer_});
         Redraw::Request();
         break;
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        input.Queue({PointerEventType::Scroll, WindowToPixels(static_cast<float>(mx), static_cast<float>(my)),
+                     {flip * static_cast<float>(e.wheel.x), flip * static_cast<float>(e.wheel.y)}});
+        Redraw::Request();
+        break;
+      }
       case SDL_FINGERDOWN:
         if (finger_ >= 0 || mouseHeld_) break;  // only the first finger drives the pointer
         finger_ = static_cast<long long>(e.tfinger.fingerId);

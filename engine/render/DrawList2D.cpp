@@ -86,6 +86,8 @@ void DrawList2D::AddMeshes(uint32_t layerMask, const Node* root) {
   c.kind = DrawCommand2D::Kind::Meshes;
   c.layerMask = layerMask;
   c.meshRoot = root;
+  c.clipped = !clips_.empty();
+  if (c.clipped) c.clip = clips_.back();
   c.firstIndex = static_cast<uint32_t>(indices_.size());
   commands_.push_back(c);
 }

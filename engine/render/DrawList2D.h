@@ -64,7 +64,8 @@ class DrawList2D {
   void PopClip();
   // Draws the 3D renderers on these layers with the camera's view at this point of the
   // 2D order (over the panels drawn so far, under what follows). Depth is cleared first.
-  // With `root`, only the renderers in its subtree (the models one panel shows).
+  // With `root`, only the renderers in its subtree (the models one panel shows). Inside
+  // a clip they are cut to it.
   void AddMeshes(uint32_t layerMask, const Node* root = nullptr);
 
   const std::vector<Vertex2D>& Vertices() const { return vertices_; }

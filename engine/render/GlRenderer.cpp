@@ -576,12 +576,18 @@ void GlRenderer::DrawOverlay(const Camera& camera, const DrawList2D& list, int w
   bool scissor = false;
   for (const DrawCommand2D& c : list.Commands()) {
     if (c.kind == DrawCommand2D::Kind::Meshes) {
+      if (c.clipped && (c.clip.width <= 0 || c.clip.height <= 0)) continue;
       RenderQueue q;
       q.Build(camera, c.layerMask, c.meshRoot);
       glDisable(GL_SCISSOR_TEST);
       glDepthMask(GL_TRUE);
       glClear(GL_DEPTH_BUFFER_BIT);
+      if (c.clipped) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+      }
       DrawQueue(camera, q);
+      glDisable(GL_SCISSOR_TEST);
       begin2D();
       boundTex = ~0u;
       boundBlend = -1;

@@ -112,6 +112,17 @@ void ScrollRect::OnDrag(PointerEventData& e) {
 
 void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
 
+void ScrollRect::OnScroll(PointerEventData& e) {
+  if (dragging_ || !content_ || !IsActiveAndEnabled()) return;
+  // A notch away from the player shows what lies above: the content moves down.
+  Vec2 pos = content_->AnchoredPosition();
+  if (vertical_) pos.y -= e.scrollDelta.y * wheelStep_;
+  if (horizontal_) pos.x -= e.scrollDelta.x * wheelStep_;
+  content_->SetAnchoredPosition(pos + Offset(pos));
+  velocity_ = Vec2(0);
+  springVelocity_ = Vec2(0);
+}
+
 void ScrollRect::Update() {
   App* app = App::CurrentOrNull();
   Step(app ? app->GetClock().UnscaledDeltaTime() : 1.0f / 30);

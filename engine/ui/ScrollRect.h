@@ -12,7 +12,14 @@ class RectTransform;
 // springs back in about `Elasticity` seconds; released, it glides on and slows down by
 // `DecelerationRate` per second. Put a raycast-target image (it may be transparent) and a
 // RectMask on the viewport.
-class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+//
+// The mouse wheel over it moves the content by `WheelStep` canvas units a notch, kept
+// within its ends.
+class ScrollRect : public Component,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
+                   public IScrollHandler {
  public:
   RectTransform* Content() const { return content_; }
   void SetContent(RectTransform* c) { content_ = c; }
@@ -27,6 +34,8 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   float DecelerationRate() const { return deceleration_; }
   void SetDecelerationRate(float d) { deceleration_ = d; }
   void SetInertia(bool on) { inertia_ = on; }
+  float WheelStep() const { return wheelStep_; }
+  void SetWheelStep(float units) { wheelStep_ = units; }
   Vec2 Velocity() const { return velocity_; }
   bool Dragging() const { return dragging_; }
   void StopMovement() { velocity_ = Vec2(0); }
@@ -41,6 +50,7 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   void OnBeginDrag(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
   void OnEndDrag(PointerEventData& e) override;
+  void OnScroll(PointerEventData& e) override;
   void Update() override;
   // One step of the glide and spring-back (Update calls it with the frame time).
   void Step(float dt);
@@ -56,6 +66,7 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   float elasticity_ = 0.1f;
   float deceleration_ = 0.135f;
   bool inertia_ = true;
+  float wheelStep_ = 120;
   bool dragging_ = false;
   Vec2 velocity_{0};
   Vec2 springVelocity_{0};

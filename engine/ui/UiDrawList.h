@@ -79,8 +79,11 @@ class UiDrawList {
     }
     commands.push_back({t, static_cast<uint32_t>(indices.size()), 0, 0, clipped, clip});
   }
+  // Under a mask the meshes are cut to it like triangles are.
   void AddMeshes(uint32_t layerMask, const Node* root) {
-    commands.push_back({nullptr, static_cast<uint32_t>(indices.size()), 0, layerMask, false, {}, root});
+    const bool clipped = !clips_.empty();
+    commands.push_back(
+        {nullptr, static_cast<uint32_t>(indices.size()), 0, layerMask, clipped, clipped ? clips_.back() : UiRect{}, root});
   }
   uint32_t AddVertex(const UiVertex& v) {
     vertices.push_back(v);

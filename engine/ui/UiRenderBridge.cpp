@@ -57,12 +57,23 @@ TextureHandle HandleFor(const UiTexture* t) {
 
 }  // namespace
 
+namespace {
+// Whole pixels that the rectangle covers at least half of.
+PixelRect PixelsCovered(const UiRect& r) {
+  const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+  const int x1 = static_cast<int>(std::lround(r.XMax())), y1 = static_cast<int>(std::lround(r.YMax()));
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+}  // namespace
+
 void UiRenderBridge::Submit(const UiDrawList& list, DrawList2D& out) {
   std::vector<Vertex2D> verts;
   std::vector<uint32_t> idx;
   for (const UiDrawCommand& cmd : list.commands) {
     if (cmd.meshLayerMask) {
+      if (cmd.clipped) out.PushClip(PixelsCovered(cmd.clip));
       out.AddMeshes(cmd.meshLayerMask, cmd.meshRoot);
+      if (cmd.clipped) out.PopClip();
       continue;
     }
     if (cmd.indexCount == 0) continue;
@@ -79,12 +90,7 @@ void UiRenderBridge::Submit(const UiDrawList& list, DrawList2D& out) {
     }
     idx.clear();
     for (uint32_t i = cmd.firstIndex; i < cmd.firstIndex + cmd.indexCount; ++i) idx.push_back(list.indices[i] - lo);
-    if (cmd.clipped) {
-      // Whole pixels that the rectangle covers at least half of.
-      const int x0 = static_cast<int>(std::lround(cmd.clip.x)), y0 = static_cast<int>(std::lround(cmd.clip.y));
-      const int x1 = static_cast<int>(std::lround(cmd.clip.XMax())), y1 = static_cast<int>(std::lround(cmd.clip.YMax()));
-      out.PushClip({x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
-    }
+    if (cmd.clipped) out.PushClip(PixelsCovered(cmd.clip));
     out.AddTriangles(HandleFor(cmd.texture), verts, idx);
     if (cmd.clipped) out.PopClip();
   }

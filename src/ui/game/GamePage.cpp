@@ -17,6 +17,7 @@
 #include "ui/Text.h"
 #include "ui/game/GamePageKeys.h"
 #include "ui/game/GamePassPromptController.h"
+#include "ui/pages/FoodPage.h"
 #include "ui/pages/PageManager.h"
 #include "ui/pages/SettingPage.h"
 
@@ -129,8 +130,7 @@ void GamePage::OnSkipBtnClick() {
 void GamePage::OnFoodBtnClick() {
   PlayButtonSound();
   if (Blocked()) return;
-  // The food collection screen fills PageManager::foodPage when it is built; until then
-  // the button sounds and opens nothing.
+  if (PageManager* pm = PageManager::Instance(); pm && pm->foodPage) pm->foodPage->Open();
 }
 
 void GamePage::OnSettingBtnClick() {

@@ -1,0 +1,157 @@
+#include "ui/pages/FoodGiftPage.h"
+
+#include <string>
+
+#include "model/ApplicationModel.h"
+#include "model/UserDataModel.h"
+#include "platform/App.h"
+#include "presentation/GameAudioManager.h"
+#include "scene/Node.h"
+#include "scene/Resources.h"
+#include "services/ads/BriskADManager.h"
+#include "services/analytics/StatisticsController.h"
+#include "ui/Animator.h"
+#include "ui/Button.h"
+#include "ui/Text.h"
+#include "ui/pages/PageManager.h"
+
+namespace {
+
+constexpr const char* kTemplateFolder = "Prefabs/Cubes/";
+
+GameAudioManager* Audio() { return GameAudioManager::Instance(); }
+
+void Play(ff::Animator* a, const char* state) {
+  if (a) a->Play(state, -1, 0);
+}
+
+void ClearHolder(ff::Node* holder) {
+  if (!holder || holder->ChildCount() == 0) return;
+  ff::Node* old = holder->Child(0);
+  // Destruction waits for the end of the frame: out of the holder now, so the next model
+  // is its first child at once.
+  old->SetActive(false);
+  old->SetParent(nullptr, false);
+  ff::Node::Destroy(old);
+}
+
+}  // namespace
+
+bool FoodGiftPage::IsOpen() const { return content && content->ActiveSelf(); }
+
+bool FoodGiftPage::SetRewardFoodIdx() {
+  const std::vector<int32_t> onSale = ApplicationModel::GetLockFoodListExceptRewardFood();
+  if (onSale.empty()) return false;
+  // The last entry is drawn only when it is the only one.
+  const int32_t n = static_cast<int32_t>(onSale.size());
+  const int32_t r = n > 1 ? ff::App::Current().GetRandom().Range(0, n - 1) : 0;
+  rewardFoodIdx = onSale[r];
+  return true;
+}
+
+void FoodGiftPage::SetName() {
+  if (!nameText) return;
+  const bool known = rewardFoodIdx >= 0 && static_cast<size_t>(rewardFoodIdx) < ApplicationModel::foodList.size();
+  nameText->SetText(known ? ApplicationModel::foodList[rewardFoodIdx] : std::string());
+}
+
+void FoodGiftPage::Open() {
+  if (!content || IsOpen()) return;
+  if (!SetRewardFoodIdx()) return;
+  content->SetActive(true);
+  if (giftCamera) giftCamera->SetActive(true);
+  if (closeBtn) closeBtn->GetNode().SetActive(false);
+  ClearHolder(rewardFoodRoot);
+  SetName();
+  StartRoutine(Purchase());
+  if (videoBtn) videoBtn->SetInteractable(true);
+  if (closeBtn) closeBtn->SetInteractable(true);
+  if (PageManager* pm = PageManager::Instance()) pm->PageOpened(this, [this] {
+      // The back key acts as the close button, once the close button is there.
+      if (closeBtn && closeBtn->GetNode().ActiveInHierarchy() && closeBtn->Interactable()) OnCloseBtnClick();
+    });
+}
+
+void FoodGiftPage::OpenBox() {
+  if (obtainFoodEffect) obtainFoodEffect->SetActive(false);
+  if (giftBoxRoot) giftBoxRoot->SetActive(true);
+  if (giftBoxAnimator) giftBoxAnimator->GetNode().SetActive(true);
+  if (GameAudioManager* a = Audio()) a->PlayGift();
+  Play(giftBoxAnimator, kBoxOpen);
+}
+
+void FoodGiftPage::Reveal() {
+  if (giftBoxAnimator) giftBoxAnimator->GetNode().SetActive(false);
+  if (obtainFoodEffect) obtainFoodEffect->SetActive(true);
+  if (GameAudioManager* a = Audio()) a->PlayGift02();
+}
+
+void FoodGiftPage::ShowModel() {
+  if (!rewardFoodRoot) return;
+  if (rewardFoodIdx >= 0 && static_cast<size_t>(rewardFoodIdx) < ApplicationModel::foodList.size())
+    if (ff::Node* model = ff::Resources::Instantiate(kTemplateFolder + ApplicationModel::foodList[rewardFoodIdx],
+                                                     rewardFoodRoot))
+      model->SetLayerRecursively(ApplicationModel::FOOD_PAGE_OBTAIN_FOOD_LAYER);
+  rewardFoodRoot->SetActive(true);
+}
+
+ff::Routine FoodGiftPage::Purchase() {
+  // Paid and owned before anything is shown.
+  UserDataModel& user = ApplicationModel::User();
+  const int32_t price = user.UnlockFoodInFoodPageCostMoney();
+  user.SetMoneyCount(user.MoneyCount() - price);
+  user.SetUnlockFoodTimeInFoodPage(user.UnlockFoodTimeInFoodPage() + 1);
+  ApplicationModel::UnLockFood(rewardFoodIdx);
+  OpenBox();
+  co_await ff::WaitSeconds{kBoxSeconds};
+
+  Reveal();
+  co_await ff::WaitSeconds{kRevealSeconds};
+
+  ShowModel();
+  BriskADManager* ads = BriskADManager::Instance();
+  const bool offer = SetRewardFoodIdx() && ads && ads->IsRewardReady("extra_furniture", "default");
+  Play(contentAnimator, offer ? kObtain : kVideoObtain);
+  if (giftBoxAnimator) giftBoxAnimator->GetNode().SetActive(false);
+  ApplicationModel::LogConsumeCoin(price, "random_furniture");
+}
+
+void FoodGiftPage::OnVideoBtnClick() {
+  if (GameAudioManager* a = Audio()) a->PlayButton();
+  BriskADManager* ads = BriskADManager::Instance();
+  if (!ads || !ads->IsRewardReady("mute", "default")) return;
+  if (videoBtn) videoBtn->SetInteractable(false);
+  if (closeBtn) closeBtn->SetInteractable(false);
+  ads->ShowReward(
+      "extra_furniture",
+      [page = ff::Weak<FoodGiftPage>(this)](bool complete) {
+        FoodGiftPage* self = page.Get();
+        if (self && complete) self->StartRoutine(self->VideoFood());
+      },
+      "default");
+  if (closeBtn) closeBtn->SetInteractable(true);
+  StatisticsController::LogEvent("game_video_button_click", AttributeMap{{"name", std::string("extra_furniture")}});
+}
+
+ff::Routine FoodGiftPage::VideoFood() {
+  ClearHolder(rewardFoodRoot);
+  ApplicationModel::UnLockFood(rewardFoodIdx);
+  SetName();
+  Play(contentAnimator, kVideoComplete);
+  OpenBox();
+  co_await ff::WaitSeconds{kBoxSeconds};
+
+  Reveal();
+  co_await ff::WaitSeconds{kRevealSeconds};
+
+  ShowModel();
+  Play(contentAnimator, kVideoObtain);
+}
+
+void FoodGiftPage::OnCloseBtnClick() {
+  if (GameAudioManager* a = Audio()) a->PlayButton();
+  if (!IsOpen()) return;
+  if (giftBoxRoot) giftBoxRoot->SetActive(false);
+  content->SetActive(false);
+  if (PageManager* pm = PageManager::Instance()) pm->PageClosed(this);
+}
