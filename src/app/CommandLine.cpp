@@ -41,7 +41,8 @@ std::string CommandLine::Usage() {
          "  --ads MODE          house ads: house (as configured, the default), none (never fill),\n"
          "                      fill (always fill at once)\n"
          "  --open URL          open a flipfeast:// deep link (a bare flipfeast:// argument does too)\n"
-         "  --page NAME         open a screen once the first level is laid out: settings\n";
+         "  --page NAME         open a screen once the first level is laid out:\n"
+         "                      settings, food or gift\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -115,8 +116,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       o.openUrl = a;
     } else if (a == "--page") {
       if (!value(o.page)) return std::nullopt;
-      if (o.page != "settings") {
-        error = "--page needs settings, not '" + o.page + "'";
+      if (o.page != "settings" && o.page != "food" && o.page != "gift") {
+        error = "--page needs settings, food or gift, not '" + o.page + "'";
         return std::nullopt;
       }
     } else if (a == "--window") {

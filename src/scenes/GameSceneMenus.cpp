@@ -1,5 +1,7 @@
 #include "scenes/GameSceneMenus.h"
 
+#include "scenes/GameSceneFoodGift.h"
+#include "scenes/MenuWidgets.h"
 #include "scenes/UiElement.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include "model/ApplicationModel.h"
 #include "model/UserDataModel.h"
 #include "platform/App.h"
+#include "presentation/FlyCoinManager.h"
 #include "presentation/icons/Icons.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -24,7 +27,6 @@
 #include "ui/Text.h"
 #include "ui/UiMeshes.h"
 #include "ui/UiTheme.h"
-#include "presentation/FlyCoinManager.h"
 #include "ui/pages/FoodGiftPage.h"
 #include "ui/pages/FoodPage.h"
 #include "ui/pages/FoodPageFoodFrame.h"
@@ -35,145 +37,83 @@
 
 namespace {
 
-using ff::Color;
-using ff::IconKind;
-using ff::UiTheme;
-using ff::Vec2;
+using namespace menu;
 
-ff::Node* Stretched(ff::Node* parent, const char* name) {
-  ff::Node* n = parent->CreateChild(name);
-  n->AddComponent<ff::RectTransform>()->Stretch();
-  return n;
-}
-
-ff::Image* Icon(ff::Node* parent, IconKind kind, float size, Vec2 position = {0, 0}, Color tint = UiTheme::kWhite) {
-  auto* img = UiElement(parent, ff::Icons::Name(kind), {0.5f, 0.5f}, {size, size}, position)->AddComponent<ff::Image>();
-  img->SetIcon(ff::Icons::Drawer(kind));
-  img->SetColor(tint);
-  img->SetRaycastTarget(false);
-  return img;
-}
-
-ff::Text* Label(ff::Node* parent, const char* name, const std::string& s, float size, Vec2 box, Vec2 position,
-                Color color, Vec2 anchor = {0.5f, 0.5f}) {
-  auto* t = UiElement(parent, name, anchor, box, position)->AddComponent<ff::Text>();
-  t->SetText(s);
-  t->SetFontSize(size);
-  t->SetColor(color);
-  t->SetAlignment(ff::TextAnchor::MiddleCenter);
-  return t;
-}
-
-ff::Image* Panel(ff::Node* n, Color face, float radius, bool raycast = false) {
-  auto* img = n->AddComponent<ff::Image>();
-  img->SetCornerRadius(radius);
-  img->SetColor(face);
-  img->SetShadow(UiTheme::kShadow, {0, -14}, 26);
-  img->SetRaycastTarget(raycast);
-  return img;
-}
-
-// The dark full-screen backdrop of a sliding page (its alpha is animated) with its touch
-// surface: it takes every touch, so nothing below reacts while the page is open.
-ff::Image* Backdrop(ff::Node* content, UITouch*& touch) {
-  ff::Node* n = Stretched(content, "bg");
-  auto* img = n->AddComponent<ff::Image>();
-  img->SetColor(Color(UiTheme::kBackdrop.r, UiTheme::kBackdrop.g, UiTheme::kBackdrop.b, 0));
-  touch = n->AddComponent<UITouch>();
-  return img;
-}
-
-// A ribbon title across the top edge of a panel.
-void Ribbon(ff::Node* panel, const char* text, Color face, Color lip) {
-  ff::Node* ribbon = UiElement(panel, "Ribbon", {0.5f, 1}, {640, 150}, {0, 10});
-  auto* img = Panel(ribbon, face, 75);
-  img->SetOutline(lip, 8);
-  ff::Text* t = Label(ribbon, "Title", text, 84, {600, 140}, {0, 6}, UiTheme::kWhite);
-  t->SetOutline(lip, 6);
-}
-
-// A swipe hint under a sliding panel: which way it goes away.
-void SwipeHint(ff::Node* parent, const char* text, Vec2 position) {
-  ff::Text* t = Label(parent, "SwipeHint", text, UiTheme::kSmallSize, {800, 70}, position, UiTheme::kCream);
-  t->SetShadow(UiTheme::kShadow, {0, -3});
-}
-
-// One settings row: a round icon chip, the name, and the switch at the right; the whole
-// row is the button, so a thumb anywhere on it flips the switch.
-ff::Button* SettingRow(ff::Node* panel, const char* name, const char* caption, IconKind icon, Color chip, float y,
-                       ff::Image*& switchImg) {
-  ff::Node* row = UiElement(panel, name, {0.5f, 0.5f}, {820, 190}, {0, y});
-  auto* face = row->AddComponent<ff::Image>();
+// One settings row: a round icon chip, the name, and the switch at the right;
+// the whole row is the button, so a thumb anywhere on it flips the switch.
+ff::Button *SettingRow(ff::Node *panel, const char *name, const char *caption,
+                       IconKind icon, Color chip, float y,
+                       ff::Image *&switchImg) {
+  ff::Node *row = UiElement(panel, name, {0.5f, 0.5f}, {820, 190}, {0, y});
+  auto *face = row->AddComponent<ff::Image>();
   face->SetCornerRadius(60);
   face->SetColor(UiTheme::kCreamDark);
   face->SetOutline(ff::Color::Hex(0xE8CFA6), 5);
-  ff::Node* chipNode = UiElement(row, "Chip", {0, 0.5f}, {130, 130}, {36, 0});
-  auto* chipImg = chipNode->AddComponent<ff::Image>();
+  ff::Node *chipNode = UiElement(row, "Chip", {0, 0.5f}, {130, 130}, {36, 0});
+  auto *chipImg = chipNode->AddComponent<ff::Image>();
   chipImg->SetShape(ff::ImageShape::Circle);
   chipImg->SetColor(chip);
   chipImg->SetRaycastTarget(false);
   Icon(chipNode, icon, 86);
-  ff::Text* t = Label(row, "Caption", caption, 62, {370, 120}, {196, 0}, UiTheme::kChocolate, {0, 0.5f});
+  ff::Text *t = Label(row, "Caption", caption, 62, {370, 120}, {196, 0},
+                      UiTheme::kChocolate, {0, 0.5f});
   t->SetAlignment(ff::TextAnchor::MiddleLeft);
-  switchImg = UiElement(row, "Switch", {1, 0.5f}, {210, 210}, {-24, 0})->AddComponent<ff::Image>();
+  switchImg = UiElement(row, "Switch", {1, 0.5f}, {210, 210}, {-24, 0})
+                  ->AddComponent<ff::Image>();
   switchImg->SetRaycastTarget(false);
   return row->AddComponent<ff::Button>();
 }
 
-SettingPage* BuildSettingPage(ff::Node* canvasNode) {
-  ff::Node* pageNode = Stretched(canvasNode, "SettingPage");
-  auto* page = pageNode->AddComponent<SettingPage>();
-  auto* slide = pageNode->AddComponent<SlidePanel>();
+SettingPage *BuildSettingPage(ff::Node *canvasNode) {
+  ff::Node *pageNode = Stretched(canvasNode, "SettingPage");
+  auto *page = pageNode->AddComponent<SettingPage>();
+  auto *slide = pageNode->AddComponent<SlidePanel>();
   page->slide = slide;
   slide->side = -1;
   slide->tweenId = "settingPageTween";
-  ff::Node* content = Stretched(pageNode, "content");
+  ff::Node *content = Stretched(pageNode, "content");
   slide->content = content;
   slide->bg = Backdrop(content, page->coverTouch);
 
-  ff::Node* root = UiElement(content, "boardRoot", {0.5f, 0.5f}, {940, 860}, {0, 60});
+  ff::Node *root =
+      UiElement(content, "boardRoot", {0.5f, 0.5f}, {940, 860}, {0, 60});
   slide->boardRoot = root;
-  auto* card = Panel(root, UiTheme::kCream, UiTheme::kCornerRadius * 1.5f, true);
+  auto *card =
+      Panel(root, UiTheme::kCream, UiTheme::kCornerRadius * 1.5f, true);
   card->SetOutline(UiTheme::kChocolateSoft, 6);
   page->panelTouch = root->AddComponent<UITouch>();
   Ribbon(root, "SETTINGS", UiTheme::kChocolateSoft, UiTheme::kChocolate);
 
   page->switchOpen = ff::Icons::Drawer(IconKind::SwitchOn);
   page->switchClose = ff::Icons::Drawer(IconKind::SwitchOff);
-  SettingRow(root, "SoundRow", "Sound", IconKind::SpeakerOn, UiTheme::kMustard, 130, page->soundSwitchImg)
+  SettingRow(root, "SoundRow", "Sound", IconKind::SpeakerOn, UiTheme::kMustard,
+             130, page->soundSwitchImg)
       ->OnClick()
       .AddListener([page] { page->OnSoundBtnClick(); });
-  SettingRow(root, "VibrationRow", "Vibration", IconKind::Vibration, UiTheme::kTomato, -110, page->vibrateSwitchImg)
+  SettingRow(root, "VibrationRow", "Vibration", IconKind::Vibration,
+             UiTheme::kTomato, -110, page->vibrateSwitchImg)
       ->OnClick()
       .AddListener([page] { page->OnVibrationClick(); });
-  ff::Text* credit = Label(root, "Credit", "Flip Feast", UiTheme::kSmallSize, {600, 70}, {0, -330},
-                           UiTheme::kChocolateSoft);
+  ff::Text *credit = Label(root, "Credit", "Flip Feast", UiTheme::kSmallSize,
+                           {600, 70}, {0, -330}, UiTheme::kChocolateSoft);
   credit->SetRaycastTarget(false);
   SwipeHint(root, "Swipe left to close", {0, -500});
 
-  // Both surfaces follow a drag; a tap on the backdrop (a release without a drag) closes
-  // the page at once.
-  for (UITouch* t : {page->coverTouch, page->panelTouch}) {
+  // Both surfaces follow a drag; a tap on the backdrop (a release without a
+  // drag) closes the page at once.
+  for (UITouch *t : {page->coverTouch, page->panelTouch}) {
     slide->touches.push_back(t);
     t->OnBeginSlider().AddListener([page] { page->OnCloseBeginSlide(); });
     t->OnSlider().AddListener([page] { page->OnCloseSlide(); });
     t->OnEndSlider().AddListener([page] { page->OnCloseEndSlide(); });
   }
-  UITouch* cover = page->coverTouch;
+  UITouch *cover = page->coverTouch;
   cover->OnTouchUp().AddListener([page, cover] {
-    if (!cover->OnTouchUp().eventData.dragging) page->OnPanelCloseEndSlide();
+    if (!cover->OnTouchUp().eventData.dragging)
+      page->OnPanelCloseEndSlide();
   });
   content->SetActive(false);
   return page;
-}
-
-// A child stretched over its parent less the given margins (canvas units).
-ff::Node* Inset(ff::Node* parent, const char* name, float left, float bottom, float right, float top) {
-  ff::Node* n = Stretched(parent, name);
-  auto* rt = n->GetComponent<ff::RectTransform>();
-  rt->SetSizeDelta({-(left + right), -(bottom + top)});
-  rt->SetAnchoredPosition({(left - right) * 0.5f, (bottom - top) * 0.5f});
-  return n;
 }
 
 // ---- food collection ----
@@ -182,37 +122,41 @@ constexpr int kTileColumns = 4;
 constexpr float kTilePitchX = 236;
 constexpr float kTilePitchY = 262;
 constexpr float kTileSize = 218;
-// A food model is about one unit across; a holder of this scale shows it this many
-// canvas units wide. The tilt shows its top and its thickness as it turns.
+// A food model is about one unit across; a holder of this scale shows it this
+// many canvas units wide. The tilt shows its top and its thickness as it turns.
 constexpr float kTileFood = 150;
 constexpr ff::Vec3 kFoodTilt{-24, 0, 0};
 
-// One tile: a white rounded card with the model on a tilted turntable, the food's name
-// under it when owned, and a lock badge when not.
-FoodPageFoodFrame* FoodTile(ff::Node* parent) {
+// One tile: a white rounded card with the model on a tilted turntable, the
+// food's name under it when owned, and a lock badge when not.
+FoodPageFoodFrame *FoodTile(ff::Node *parent) {
   const int i = static_cast<int>(parent->ChildCount());
   const float x = (i % kTileColumns - (kTileColumns - 1) * 0.5f) * kTilePitchX;
   const float y = -(i / kTileColumns) * kTilePitchY - kTilePitchY * 0.5f - 10;
-  ff::Node* tile = UiElement(parent, "FoodFrame", {0.5f, 1}, {kTileSize, kTileSize + 24}, {x, y});
+  ff::Node *tile = UiElement(parent, "FoodFrame", {0.5f, 1},
+                             {kTileSize, kTileSize + 24}, {x, y});
   tile->GetComponent<ff::RectTransform>()->SetPivot({0.5f, 0.5f});
-  tile->AddComponent<ff::UiMeshes>(1u << ApplicationModel::UI_LAYER);
-  auto* frame = tile->AddComponent<FoodPageFoodFrame>();
-  ff::Node* bg = Stretched(tile, "whiteBg");
-  auto* bgImg = bg->AddComponent<ff::Image>();
+  auto *frame = tile->AddComponent<FoodPageFoodFrame>();
+  ff::Node *bg = Stretched(tile, "whiteBg");
+  auto *bgImg = bg->AddComponent<ff::Image>();
   bgImg->SetCornerRadius(40);
   bgImg->SetColor(UiTheme::kWhite);
   bgImg->SetGradient(ff::Color(1, 1, 1, 1), ff::Color::Hex(0xFBEEDC));
   bgImg->SetShadow(UiTheme::kShadow, {0, -8}, 14);
   bgImg->SetRaycastTarget(false);
   frame->whiteBg = bg;
-  ff::Node* tilt = UiElement(tile, "Turntable", {0.5f, 0.5f}, {kTileFood, kTileFood}, {0, 18});
+  ff::Node *tilt = UiElement(tile, "Turntable", {0.5f, 0.5f},
+                             {kTileFood, kTileFood}, {0, 18});
+  // The model draws over the card, so its pass sits on the turntable, after the card.
+  tilt->AddComponent<ff::UiMeshes>(1u << ApplicationModel::UI_LAYER);
   tilt->SetLocalScale(ff::Vec3(kTileFood));
   tilt->SetLocalEulerAngles(kFoodTilt);
   frame->foodRoot = tilt->CreateChild("foodRoot");
-  frame->nameText = Label(tile, "Name", "", 30, {kTileSize - 16, 44}, {0, 14}, UiTheme::kChocolate, {0.5f, 0});
+  frame->nameText = Label(tile, "Name", "", 30, {kTileSize - 16, 44}, {0, 14},
+                          UiTheme::kChocolate, {0.5f, 0});
   frame->nameText->SetRaycastTarget(false);
-  ff::Node* badge = UiElement(tile, "Lock", {1, 1}, {70, 70}, {-6, -6});
-  auto* badgeImg = badge->AddComponent<ff::Image>();
+  ff::Node *badge = UiElement(tile, "Lock", {1, 1}, {70, 70}, {-6, -6});
+  auto *badgeImg = badge->AddComponent<ff::Image>();
   badgeImg->SetShape(ff::ImageShape::Circle);
   badgeImg->SetColor(UiTheme::kChocolateSoft);
   badgeImg->SetOutline(UiTheme::kWhite, 5);
@@ -222,28 +166,17 @@ FoodPageFoodFrame* FoodTile(ff::Node* parent) {
   return frame;
 }
 
-// A chunky pill button with a darker lip, and a caption.
-ff::Button* PillButton(ff::Node* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 position, Color face,
-                       Color lip) {
-  ff::Node* n = UiElement(parent, name, anchor, size, position);
-  auto* img = n->AddComponent<ff::Image>();
-  img->SetCornerRadius(size.y * 0.5f);
-  img->SetColor(face);
-  img->SetGradient(Color(1.12f, 1.12f, 1.12f, 1), Color(0.88f, 0.88f, 0.88f, 1));
-  img->SetOutline(lip, 8);
-  img->SetShadow(UiTheme::kShadow, {0, -10}, 16);
-  return n->AddComponent<ff::Button>();
-}
-
 // A small "loading" badge in a button's corner: a mustard disc with three dots.
-ff::Node* LoadingBadge(ff::Node* button) {
-  ff::Node* loading = UiElement(button, "LoadReward", {1, 1}, {84, 84}, {10, 16});
-  auto* img = loading->AddComponent<ff::Image>();
+ff::Node *LoadingBadge(ff::Node *button) {
+  ff::Node *loading =
+      UiElement(button, "LoadReward", {1, 1}, {84, 84}, {10, 16});
+  auto *img = loading->AddComponent<ff::Image>();
   img->SetShape(ff::ImageShape::Circle);
   img->SetColor(UiTheme::kMustard);
   img->SetOutline(UiTheme::kWhite, 7);
   img->SetRaycastTarget(false);
-  Label(loading, "Dots", "...", 44, {84, 60}, {0, 8}, UiTheme::kChocolate)->SetRaycastTarget(false);
+  Label(loading, "Dots", "...", 44, {84, 60}, {0, 8}, UiTheme::kChocolate)
+      ->SetRaycastTarget(false);
   // Turning slowly, so it reads as waiting (a hidden node costs nothing).
   ff::Tweens()
       .LocalRotate(loading, {0, 0, -360}, 2.4f, ff::RotateMode::FastBeyond360)
@@ -252,61 +185,67 @@ ff::Node* LoadingBadge(ff::Node* button) {
   return loading;
 }
 
-void BindSlide(UITouch* t, FoodPage* page) {
+void BindSlide(UITouch *t, FoodPage *page) {
   t->OnBeginSlider().AddListener([page] { page->OnCloseBeginSlide(); });
   t->OnSlider().AddListener([page] { page->OnCloseSlide(); });
   t->OnEndSlider().AddListener([page] { page->OnCloseEndSlide(); });
 }
 
-FoodPage* BuildFoodPage(ff::Node* canvasNode) {
-  ff::Node* pageNode = Stretched(canvasNode, "FoodPage");
-  auto* page = pageNode->AddComponent<FoodPage>();
-  auto* slide = pageNode->AddComponent<SlidePanel>();
+FoodPage *BuildFoodPage(ff::Node *canvasNode) {
+  ff::Node *pageNode = Stretched(canvasNode, "FoodPage");
+  auto *page = pageNode->AddComponent<FoodPage>();
+  auto *slide = pageNode->AddComponent<SlidePanel>();
   page->slide = slide;
   slide->side = 1;
   slide->tweenId = FoodPage::kTweenId;
   slide->onClosed = [page] { page->Close(); };
-  ff::Node* content = Stretched(pageNode, "content");
+  ff::Node *content = Stretched(pageNode, "content");
   slide->content = content;
-  UITouch* cover = nullptr;
+  UITouch *cover = nullptr;
   slide->bg = Backdrop(content, cover);
   BindSlide(cover, page);
   cover->OnTouchUp().AddListener([page, cover] {
-    if (!cover->OnTouchUp().eventData.dragging) page->OnPanelCloseEndSlide();
+    if (!cover->OnTouchUp().eventData.dragging)
+      page->OnPanelCloseEndSlide();
   });
 
   // The panel: the whole screen below the notch, cream with a chocolate rim.
-  ff::Node* root = Inset(content, "boardRoot", 24, 40, 24, 150);
+  ff::Node *root = Inset(content, "boardRoot", 24, 40, 24, 150);
   slide->boardRoot = root;
-  auto* card = Panel(root, UiTheme::kCream, UiTheme::kCornerRadius * 1.5f, true);
+  auto *card =
+      Panel(root, UiTheme::kCream, UiTheme::kCornerRadius * 1.5f, true);
   card->SetOutline(UiTheme::kMustardDark, 6);
   BindSlide(root->AddComponent<UITouch>(), page);
   Ribbon(root, "MY FOODS", UiTheme::kTomato, UiTheme::kTomatoDark);
 
   // Coins, top right under the ribbon.
-  ff::Node* coins = UiElement(root, "Coins", {1, 1}, {300, 96}, {-36, -170});
+  ff::Node *coins = UiElement(root, "Coins", {1, 1}, {300, 96}, {-36, -170});
   Panel(coins, UiTheme::kChocolate, 48);
   page->titleMoney = &Icon(coins, IconKind::Coin, 112, {-130, 0})->GetNode();
-  page->titleMoneyText = Label(coins, "Count", "0", 56, {200, 90}, {30, 4}, UiTheme::kWhite);
+  page->titleMoneyText =
+      Label(coins, "Count", "0", 56, {200, 90}, {30, 4}, UiTheme::kWhite);
 
-  // The collection bar: a track, its fill, a burger marker riding the fill's end, and
-  // the owned / total count.
-  ff::Node* bar = UiElement(root, "Process", {0, 1}, {560, 52}, {60, -192});
-  auto* track = bar->AddComponent<ff::Image>();
+  // The collection bar: a track, its fill, a burger marker riding the fill's
+  // end, and the owned / total count.
+  ff::Node *bar = UiElement(root, "Process", {0, 1}, {560, 52}, {60, -192});
+  auto *track = bar->AddComponent<ff::Image>();
   track->SetCornerRadius(26);
   track->SetColor(UiTheme::kCreamDark);
   track->SetOutline(ff::Color::Hex(0xE8CFA6), 5);
   track->SetRaycastTarget(false);
-  ff::Node* fill = Stretched(bar, "Fill");
+  ff::Node *fill = Stretched(bar, "Fill");
   page->procressFill = fill->AddComponent<ff::Image>();
   page->procressFill->SetCornerRadius(26);
   page->procressFill->SetColor(UiTheme::kMustard);
   page->procressFill->SetGradient(ff::Color::Hex(0xFFE066), UiTheme::kMustard);
   page->procressFill->SetRaycastTarget(false);
-  page->processStart = UiElement(bar, "processStart", {0.5f, 0.5f}, {0, 0}, {-280, 0});
-  page->processEnd = UiElement(bar, "processEnd", {0.5f, 0.5f}, {0, 0}, {280, 0});
-  ff::Node* marker = UiElement(bar, "procress", {0.5f, 0.5f}, {96, 96}, {-280, 0});
-  auto* markerImg = marker->AddComponent<ff::Image>();
+  page->processStart =
+      UiElement(bar, "processStart", {0.5f, 0.5f}, {0, 0}, {-280, 0});
+  page->processEnd =
+      UiElement(bar, "processEnd", {0.5f, 0.5f}, {0, 0}, {280, 0});
+  ff::Node *marker =
+      UiElement(bar, "procress", {0.5f, 0.5f}, {96, 96}, {-280, 0});
+  auto *markerImg = marker->AddComponent<ff::Image>();
   markerImg->SetShape(ff::ImageShape::Circle);
   markerImg->SetColor(UiTheme::kWhite);
   markerImg->SetOutline(UiTheme::kMustardDark, 6);
@@ -314,39 +253,49 @@ FoodPage* BuildFoodPage(ff::Node* canvasNode) {
   markerImg->SetRaycastTarget(false);
   Icon(marker, IconKind::Food, 64);
   page->procress = marker;
-  page->procressText = Label(root, "procressText", "0/0", 52, {260, 80}, {60, -258}, UiTheme::kChocolate, {0, 1});
+  page->procressText = Label(root, "procressText", "0/0", 52, {260, 80},
+                             {60, -258}, UiTheme::kChocolate, {0, 1});
 
   // The tiles, four to a row, in a vertical scroll view.
-  ff::Node* viewport = Inset(root, "Viewport", 20, 330, 20, 310);
+  ff::Node *viewport = Inset(root, "Viewport", 20, 330, 20, 310);
   viewport->AddComponent<ff::Image>()->SetColor({1, 1, 1, 0});
   viewport->AddComponent<ff::RectMask>();
-  auto* scroll = viewport->AddComponent<ff::ScrollRect>();
+  auto *scroll = viewport->AddComponent<ff::ScrollRect>();
   scroll->SetAxes(false, true);
   BindSlide(viewport->AddComponent<UITouch>(), page);
-  ff::Node* list = UiElement(viewport, "scollContent", {0.5f, 1}, {kTileColumns * kTilePitchX, 0});
+  ff::Node *list = UiElement(viewport, "scollContent", {0.5f, 1},
+                             {kTileColumns * kTilePitchX, 0});
   page->scollContent = list;
   page->viewport = viewport;
   scroll->SetContent(ff::RectTransform::Of(list));
   page->foodFrameTemplate = FoodTile;
   page->CreateFoodFrames();
-  const int rows = (static_cast<int>(page->foodFrameList.size()) + kTileColumns - 1) / kTileColumns;
-  ff::RectTransform::Of(list)->SetSizeDelta({kTileColumns * kTilePitchX, rows * kTilePitchY + 30});
+  const int rows =
+      (static_cast<int>(page->foodFrameList.size()) + kTileColumns - 1) /
+      kTileColumns;
+  ff::RectTransform::Of(list)->SetSizeDelta(
+      {kTileColumns * kTilePitchX, rows * kTilePitchY + 30});
 
-  // The two buttons under the tiles: a random food for coins, and 150 coins for a video.
-  ff::Button* buy = PillButton(root, "ObtainFoodBtn", {0.5f, 0}, {470, 170}, {-250, 120}, UiTheme::kTomato,
-                               UiTheme::kTomatoDark);
-  ff::Text* buyCaption = Label(&buy->GetNode(), "Caption", "Random food", 44, {420, 60}, {0, 34}, UiTheme::kWhite);
+  // The two buttons under the tiles: a random food for coins, and 150 coins for
+  // a video.
+  ff::Button *buy =
+      PillButton(root, "ObtainFoodBtn", {0.5f, 0}, {470, 170}, {-250, 120},
+                 UiTheme::kTomato, UiTheme::kTomatoDark);
+  ff::Text *buyCaption = Label(&buy->GetNode(), "Caption", "Random food", 44,
+                               {420, 60}, {0, 34}, UiTheme::kWhite);
   buyCaption->SetOutline(UiTheme::kTomatoDark, 5);
   Icon(&buy->GetNode(), IconKind::Coin, 64, {-60, -28});
-  page->obtainFoodMoneyText = Label(&buy->GetNode(), "Price", "150", 56, {200, 70}, {40, -26}, UiTheme::kWhite);
+  page->obtainFoodMoneyText = Label(&buy->GetNode(), "Price", "150", 56,
+                                    {200, 70}, {40, -26}, UiTheme::kWhite);
   page->obtainFoodMoneyText->SetOutline(UiTheme::kTomatoDark, 5);
-  ff::Node* coverNode = Stretched(&buy->GetNode(), "ObtainFoodCover");
-  auto* coverImg = coverNode->AddComponent<ff::Image>();
+  ff::Node *coverNode = Stretched(&buy->GetNode(), "ObtainFoodCover");
+  auto *coverImg = coverNode->AddComponent<ff::Image>();
   coverImg->SetCornerRadius(85);
   coverImg->SetColor(Color(0.42f, 0.36f, 0.32f, 0.72f));
   coverImg->SetRaycastTarget(false);
-  ff::Node* lockDisc = UiElement(coverNode, "Lock", {0, 0.5f}, {96, 96}, {16, 0});
-  auto* lockImg = lockDisc->AddComponent<ff::Image>();
+  ff::Node *lockDisc =
+      UiElement(coverNode, "Lock", {0, 0.5f}, {96, 96}, {16, 0});
+  auto *lockImg = lockDisc->AddComponent<ff::Image>();
   lockImg->SetShape(ff::ImageShape::Circle);
   lockImg->SetColor(UiTheme::kChocolate);
   lockImg->SetRaycastTarget(false);
@@ -355,18 +304,21 @@ FoodPage* BuildFoodPage(ff::Node* canvasNode) {
   page->obtainFoodBtn = buy;
   buy->OnClick().AddListener([page] { page->OnObtainBtnClick(); });
 
-  ff::Button* video = PillButton(root, "ObtainMoneyVideoBtn", {0.5f, 0}, {420, 170}, {240, 120}, UiTheme::kLeaf,
-                                 UiTheme::kLeafDark);
+  ff::Button *video =
+      PillButton(root, "ObtainMoneyVideoBtn", {0.5f, 0}, {420, 170}, {240, 120},
+                 UiTheme::kLeaf, UiTheme::kLeafDark);
   Icon(&video->GetNode(), IconKind::Video, 76, {-130, 0});
-  page->obtainVideoMoneyImage = &Icon(&video->GetNode(), IconKind::Coin, 70, {-40, 0})->GetNode();
-  page->obtainMoneyVideoText = Label(&video->GetNode(), "Amount", "+150", 62, {190, 80}, {90, 4}, UiTheme::kWhite);
+  page->obtainVideoMoneyImage =
+      &Icon(&video->GetNode(), IconKind::Coin, 70, {-40, 0})->GetNode();
+  page->obtainMoneyVideoText = Label(&video->GetNode(), "Amount", "+150", 62,
+                                     {190, 80}, {90, 4}, UiTheme::kWhite);
   page->obtainMoneyVideoText->SetOutline(UiTheme::kLeafDark, 5);
   page->obtainMoneyVideoBtnLoadReward = LoadingBadge(&video->GetNode());
   page->obtainMoneyVideoBtn = video;
   video->OnClick().AddListener([page] { page->OnVideoBtnClick(); });
   SwipeHint(root, "Swipe right to close", {0, 0});
-  if (auto* hint = root->FindInDescendants("SwipeHint")) {
-    auto* r = ff::RectTransform::Of(hint);
+  if (auto *hint = root->FindInDescendants("SwipeHint")) {
+    auto *r = ff::RectTransform::Of(hint);
     r->SetAnchor({0.5f, 0});
     r->SetAnchoredPosition({0, 22});
     hint->GetComponent<ff::Text>()->SetColor(UiTheme::kChocolateSoft);
@@ -376,162 +328,47 @@ FoodPage* BuildFoodPage(ff::Node* canvasNode) {
   return page;
 }
 
-// ---- food gift ----
-
-ff::AnimationClip BoxOpenClip() {
-  using ff::AnimProperty;
-  using ff::Key;
-  ff::AnimationClip c;
-  c.name = FoodGiftPage::kBoxOpen;
-  c.Track("", AnimProperty::LocalScale) << Key(0, ff::Vec3(0.3f)) << Key(0.25f, ff::Vec3(1.1f)) << Key(0.35f, ff::Vec3(1))
-                                        << Key(0.8f, ff::Vec3(1)) << Key(1.0f, ff::Vec3(1.45f));
-  c.Track("", AnimProperty::LocalEuler) << Key(0.3f, ff::Vec3(0)) << Key(0.42f, ff::Vec3(0, 0, 12))
-                                        << Key(0.54f, ff::Vec3(0, 0, -12)) << Key(0.66f, ff::Vec3(0, 0, 9))
-                                        << Key(0.78f, ff::Vec3(0, 0, -6)) << Key(0.9f, ff::Vec3(0));
-  c.Track("", AnimProperty::Alpha) << Key(0, 1) << Key(0.8f, 1) << Key(1.0f, 0);
-  return c;
-}
-
-// The presentation states: which of the name, the buttons and the ribbon show, popping in.
-ff::AnimationClip GiftStateClip(const char* name, bool video, bool close, bool reveal) {
-  using ff::AnimProperty;
-  using ff::Key;
-  ff::AnimationClip c;
-  c.name = name;
-  auto pop = [&](const char* path, bool shown, float at) {
-    c.Track(path, AnimProperty::Active) << Key(0, shown && at == 0 ? 1 : 0, ff::AnimInterp::Step)
-                                        << Key(at, shown ? 1 : 0, ff::AnimInterp::Step);
-    if (shown)
-      c.Track(path, AnimProperty::LocalScale) << Key(at, ff::Vec3(0.2f)) << Key(at + 0.22f, ff::Vec3(1.08f))
-                                              << Key(at + 0.32f, ff::Vec3(1));
-  };
-  pop("Panel/Title", reveal, 0);
-  pop("Panel/Name", reveal, 0.1f);
-  pop("Panel/VideoBtn", video, 0.3f);
-  // The way out comes a moment after the offer, so the offer is seen first.
-  pop("Panel/CloseBtn", close, video ? 1.0f : 0.4f);
-  return c;
-}
-
-FoodGiftPage* BuildFoodGiftPage(ff::Node* canvasNode) {
-  ff::Node* pageNode = Stretched(canvasNode, "FoodGiftPage");
-  auto* page = pageNode->AddComponent<FoodGiftPage>();
-  ff::Node* content = Stretched(pageNode, "content");
-  page->content = content;
-  auto* dim = Stretched(content, "Backdrop")->AddComponent<ff::Image>();
-  dim->SetColor(Color(UiTheme::kBackdrop.r, UiTheme::kBackdrop.g, UiTheme::kBackdrop.b, 0.82f));
-  ff::Node* panel = UiElement(content, "Panel", {0.5f, 0.5f}, {1000, 1500}, {0, 20});
-
-  // Slow rays behind the prize: a glow with stars.
-  ff::Node* effect = UiElement(panel, "obtainFoodEffect", {0.5f, 0.5f}, {760, 760}, {0, 170});
-  auto* halo = effect->AddComponent<ff::Image>();
-  halo->SetShape(ff::ImageShape::Circle);
-  halo->SetColor(Color(1, 0.86f, 0.4f, 0.42f));
-  halo->SetRaycastTarget(false);
-  for (int i = 0; i < 10; ++i) {
-    const float a = i * 36 * ff::kDeg2Rad;
-    ff::Image* star = Icon(effect, IconKind::Star, i % 2 ? 54 : 84, {std::cos(a) * 330, std::sin(a) * 330});
-    star->SetColor(Color(1, 0.97f, 0.8f, 0.95f));
-  }
-  ff::Tweens()
-      .LocalRotate(effect, {0, 0, 360}, 14, ff::RotateMode::FastBeyond360)
-      .SetEase(ff::Ease::Linear)
-      .SetLoops(-1, ff::LoopType::Restart);
-  page->obtainFoodEffect = effect;
-
-  ff::Node* box = UiElement(panel, "giftBoxRoot", {0.5f, 0.5f}, {420, 420}, {0, 170});
-  page->giftBoxRoot = box;
-  ff::Node* boxIcon = UiElement(box, "GiftBox", {0.5f, 0.5f}, {420, 420});
-  auto* boxImg = boxIcon->AddComponent<ff::Image>();
-  boxImg->SetIcon(ff::Icons::Drawer(IconKind::GiftBox));
-  boxImg->SetRaycastTarget(false);
-  page->giftBoxAnimator = boxIcon->AddComponent<ff::Animator>();
-  page->giftBoxAnimator->AddState(FoodGiftPage::kBoxOpen, BoxOpenClip());
-
-  // The model, drawn by the page's own model pass over the glow.
-  ff::Node* camera = UiElement(panel, "giftCamera", {0.5f, 0.5f}, {360, 360}, {0, 170});
-  camera->AddComponent<ff::UiMeshes>(1u << ApplicationModel::FOOD_PAGE_OBTAIN_FOOD_LAYER);
-  page->giftCamera = camera;
-  ff::Node* turntable = UiElement(camera, "Turntable", {0.5f, 0.5f}, {300, 300});
-  turntable->SetLocalScale(ff::Vec3(300));
-  turntable->SetLocalEulerAngles({-24, 0, 0});
-  ff::Node* holder = turntable->CreateChild("rewardFoodRoot");
-  ff::Tweens()
-      .LocalRotate(holder, {0, -360, 0}, 4, ff::RotateMode::FastBeyond360)
-      .SetEase(ff::Ease::Linear)
-      .SetLoops(-1, ff::LoopType::Incremental);
-  page->rewardFoodRoot = holder;
-
-  ff::Node* title = UiElement(panel, "Title", {0.5f, 1}, {700, 160}, {0, -40});
-  auto* titleImg = Panel(title, UiTheme::kTomato, 80);
-  titleImg->SetOutline(UiTheme::kTomatoDark, 8);
-  Label(title, "Text", "NEW FOOD!", 88, {660, 150}, {0, 6}, UiTheme::kWhite)->SetOutline(UiTheme::kTomatoDark, 6);
-  page->nameText = Label(panel, "Name", "", 84, {900, 130}, {0, -250}, UiTheme::kCream);
-  page->nameText->SetOutline(UiTheme::kChocolate, 8);
-
-  ff::Button* video = PillButton(panel, "VideoBtn", {0.5f, 0.5f}, {600, 170}, {0, -440}, UiTheme::kLeaf,
-                                 UiTheme::kLeafDark);
-  Icon(&video->GetNode(), IconKind::Video, 80, {-200, 0});
-  Label(&video->GetNode(), "Caption", "One more!", 62, {420, 90}, {50, 4}, UiTheme::kWhite)
-      ->SetOutline(UiTheme::kLeafDark, 5);
-  page->videoBtn = video;
-  video->OnClick().AddListener([page] { page->OnVideoBtnClick(); });
-  ff::Button* close = PillButton(panel, "CloseBtn", {0.5f, 0.5f}, {440, 150}, {0, -640}, UiTheme::kMustard,
-                                 UiTheme::kMustardDark);
-  Label(&close->GetNode(), "Caption", "Great!", 64, {380, 90}, {0, 4}, UiTheme::kWhite)
-      ->SetOutline(UiTheme::kMustardDark, 5);
-  page->closeBtn = close;
-  close->OnClick().AddListener([page] { page->OnCloseBtnClick(); });
-  // The next purchase starts from the box alone, as the first did.
-  close->OnClick().AddListener([panel] {
-    for (const char* n : {"Title", "Name", "VideoBtn"}) panel->FindInDescendants(n)->SetActive(false);
-  });
-
-  page->contentAnimator = content->AddComponent<ff::Animator>();
-  page->contentAnimator->AddState(FoodGiftPage::kObtain, GiftStateClip(FoodGiftPage::kObtain, true, true, true));
-  page->contentAnimator->AddState(FoodGiftPage::kVideoObtain,
-                                  GiftStateClip(FoodGiftPage::kVideoObtain, false, true, true));
-  page->contentAnimator->AddState(FoodGiftPage::kVideoComplete,
-                                  GiftStateClip(FoodGiftPage::kVideoComplete, false, false, false));
-  // Until a state plays: the box alone.
-  for (const char* n : {"Title", "Name", "VideoBtn", "CloseBtn"}) panel->FindInDescendants(n)->SetActive(false);
-  effect->SetActive(false);
-  content->SetActive(false);
-  return page;
-}
-
-// Opens the screen named by --page once the first level is laid out (a desktop and
-// screenshot aid), then removes itself.
+// Opens the screen named by --page once the first level is laid out (a desktop
+// and screenshot aid), then removes itself.
 class PageOpener : public ff::Component {
- public:
+public:
   explicit PageOpener(std::string page) : page_(std::move(page)) {}
   void Update() override {
-    GameManager* gm = GameManager::Instance();
-    PageManager* pm = PageManager::Instance();
-    if (!gm || !pm || !gm->AcceptsInput()) return;
-    if (page_ == "settings" && pm->settingPage) pm->settingPage->Open();
-    if ((page_ == "food" || page_ == "gift") && pm->foodPage) pm->foodPage->Open();
+    GameManager *gm = GameManager::Instance();
+    PageManager *pm = PageManager::Instance();
+    if (!gm || !pm || !gm->AcceptsInput())
+      return;
+    if (page_ == "settings" && pm->settingPage)
+      pm->settingPage->Open();
+    if ((page_ == "food" || page_ == "gift") && pm->foodPage)
+      pm->foodPage->Open();
     if (page_ == "gift" && pm->foodGiftPage) {
       // Enough coins for the first price, so the purchase goes through.
-      UserDataModel& user = ApplicationModel::User();
-      user.SetMoneyCount(std::max(user.MoneyCount(), user.UnlockFoodInFoodPageCostMoney()));
+      UserDataModel &user = ApplicationModel::User();
+      user.SetMoneyCount(
+          std::max(user.MoneyCount(), user.UnlockFoodInFoodPageCostMoney()));
       pm->foodGiftPage->Open();
     }
     ff::Component::Destroy(this);
   }
 
- private:
+private:
   std::string page_;
 };
 
-}  // namespace
+} // namespace
 
-void GameSceneMenus::Build(ff::Scene& scene, ff::Node* canvasNode, PageManager* pages) {
+void GameSceneMenus::Build(ff::Scene &scene, ff::Node *canvasNode,
+                           PageManager *pages) {
   pages->settingPage = BuildSettingPage(canvasNode);
   pages->foodPage = BuildFoodPage(canvasNode);
   pages->foodGiftPage = BuildFoodGiftPage(canvasNode);
   // Coins fly over every page, these too.
-  if (pages->flyCoin) pages->flyCoin->GetNode().SetSiblingIndex(static_cast<int>(canvasNode->ChildCount()) - 1);
-  if (ff::App* app = ff::App::CurrentOrNull(); app && !app->Options().page.empty())
-    scene.CreateNode("PageOpener")->AddComponent<PageOpener>(app->Options().page);
+  if (pages->flyCoin)
+    pages->flyCoin->GetNode().SetSiblingIndex(
+        static_cast<int>(canvasNode->ChildCount()) - 1);
+  if (ff::App *app = ff::App::CurrentOrNull();
+      app && !app->Options().page.empty())
+    scene.CreateNode("PageOpener")
+        ->AddComponent<PageOpener>(app->Options().page);
 }

@@ -246,7 +246,8 @@ void FoodPage::CullTiles() {
     const float m = tile.height * 0.5f;
     const bool seen = tile.XMax() > window.x - m && tile.x < window.XMax() + m && tile.YMax() > window.y - m &&
                       tile.y < window.YMax() + m;
-    if (auto* meshes = frame->GetNode().GetComponent<ff::UiMeshes>()) meshes->SetEnabled(seen);
+    if (auto* meshes = frame->foodRoot ? frame->foodRoot->Parent()->GetComponent<ff::UiMeshes>() : nullptr)
+      meshes->SetEnabled(seen);
   }
 }
 

@@ -20,8 +20,7 @@ TEST(CommandLine, BadArgumentsAreRefusedWithOneLineNamingThem) {
       {{"--profile"}, "--profile needs a value"},
       {{"--frames", "-3"}, "--frames needs a whole number of frames, not '-3'"},
       {{"--window", "0x10"}, "--window needs WIDTHxHEIGHT in pixels, not '0x10'"},
-      {{"--page", "shop"}, "--page needs settings, not 'shop'"},
-      {{"--page", "food"}, "--page needs settings, not 'food'"},  // no such screen yet
+      {{"--page", "shop"}, "--page needs settings, food or gift, not 'shop'"},
       {{"--bogus"}, "unknown option '--bogus' (see --help)"},
   };
   for (const Case& c : cases) {
