@@ -39,6 +39,9 @@ TEST_F(Soak, RandomPlayForTwentyThousandFramesStaysConsistentAndBounded) {
   };
   ff::Random rng(77);
   const GAMEDIRECT dirs[4] = {GAMEDIRECT::LEFT, GAMEDIRECT::RIGHT, GAMEDIRECT::UP, GAMEDIRECT::DOWN};
+  // The scene as built (menus and their food tiles included) is the baseline; play may
+  // add only the pieces of a board and what flies about.
+  const size_t sceneNodes = Nodes();
   size_t maxNodes = 0, maxTweens = 0, maxRoutines = 0;
   int levels = 0, skips = 0, wins = 0;
   int32_t lastLevel = gm->LvId();
@@ -91,9 +94,8 @@ TEST_F(Soak, RandomPlayForTwentyThousandFramesStaysConsistentAndBounded) {
   EXPECT_GT(levels, 5);
   EXPECT_GT(skips, 3);
   EXPECT_GT(wins, 0);
-  // The largest shipped board has 24 pieces; each piece is a handful of nodes, the scene
-  // itself a few hundred.
-  EXPECT_LT(maxNodes, 600u);
+  // The largest shipped board has 24 pieces, each a handful of nodes.
+  EXPECT_LT(maxNodes - sceneNodes, 300u);
   EXPECT_LT(maxTweens, 100u);
   EXPECT_LT(maxRoutines, 20u);
 }
