@@ -119,6 +119,10 @@ SettingPage *BuildSettingPage(ff::Node *canvasNode) {
 // ---- food collection ----
 
 constexpr int kTileColumns = 4;
+// Canvas units kept free under the food page for the ad banner strip (150).
+constexpr float kBannerReserve = 170;
+// The centre line of the header row (bar and coins), down from the panel's top.
+constexpr float kHeaderY = -140;
 constexpr float kTilePitchX = 236;
 constexpr float kTilePitchY = 262;
 constexpr float kTileSize = 218;
@@ -209,17 +213,22 @@ FoodPage *BuildFoodPage(ff::Node *canvasNode) {
       page->OnPanelCloseEndSlide();
   });
 
-  // The panel: the whole screen below the notch, cream with a chocolate rim.
-  ff::Node *root = Inset(content, "boardRoot", 24, 40, 24, 150);
+  // The panel: the whole screen between the notch and the ad banner strip, cream
+  // with a mustard rim.
+  ff::Node *root = Inset(content, "boardRoot", 24, kBannerReserve, 24, 150);
   slide->boardRoot = root;
   auto *card =
       Panel(root, UiTheme::kCream, UiTheme::kCornerRadius * 1.5f, true);
   card->SetOutline(UiTheme::kMustardDark, 6);
   BindSlide(root->AddComponent<UITouch>(), page);
   Ribbon(root, "MY FOODS", UiTheme::kTomato, UiTheme::kTomatoDark);
+  // The ribbon straddles the panel's top edge, so the header row has room.
+  ff::RectTransform::Of(root->FindInDescendants("Ribbon"))
+      ->SetAnchoredPosition({0, 72});
 
-  // Coins, top right under the ribbon.
-  ff::Node *coins = UiElement(root, "Coins", {1, 1}, {300, 96}, {-36, -170});
+  // Coins, top right, in line with the bar.
+  ff::Node *coins = UiElement(root, "Coins", {1, 1}, {300, 96},
+                              {-36, kHeaderY + 48});
   Panel(coins, UiTheme::kChocolate, 48);
   page->titleMoney = &Icon(coins, IconKind::Coin, 112, {-130, 0})->GetNode();
   page->titleMoneyText =
@@ -227,7 +236,8 @@ FoodPage *BuildFoodPage(ff::Node *canvasNode) {
 
   // The collection bar: a track, its fill, a burger marker riding the fill's
   // end, and the owned / total count.
-  ff::Node *bar = UiElement(root, "Process", {0, 1}, {560, 52}, {60, -192});
+  ff::Node *bar = UiElement(root, "Process", {0, 1}, {560, 52},
+                            {70, kHeaderY + 26});
   auto *track = bar->AddComponent<ff::Image>();
   track->SetCornerRadius(26);
   track->SetColor(UiTheme::kCreamDark);
@@ -253,11 +263,11 @@ FoodPage *BuildFoodPage(ff::Node *canvasNode) {
   markerImg->SetRaycastTarget(false);
   Icon(marker, IconKind::Food, 64);
   page->procress = marker;
-  page->procressText = Label(root, "procressText", "0/0", 52, {260, 80},
-                             {60, -258}, UiTheme::kChocolate, {0, 1});
+  page->procressText = Label(root, "procressText", "0/0", 48, {560, 64},
+                             {70, kHeaderY - 58}, UiTheme::kChocolate, {0, 1});
 
   // The tiles, four to a row, in a vertical scroll view.
-  ff::Node *viewport = Inset(root, "Viewport", 20, 330, 20, 310);
+  ff::Node *viewport = Inset(root, "Viewport", 20, 330, 20, -kHeaderY + 140);
   viewport->AddComponent<ff::Image>()->SetColor({1, 1, 1, 0});
   viewport->AddComponent<ff::RectMask>();
   auto *scroll = viewport->AddComponent<ff::ScrollRect>();

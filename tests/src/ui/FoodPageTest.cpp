@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "model/GameEventManager.h"
+#include "scene/Scene.h"
+#include "support/GameSceneFixture.h"
+#include "tween/TweenManager.h"
+#include "ui/Animator.h"
+#include "ui/Button.h"
+#include "ui/ScrollRect.h"
+#include "ui/Text.h"
+#include "ui/UiMeshes.h"
+#include "ui/pages/FoodGiftPage.h"
+#include "ui/pages/FoodPage.h"
+#include "ui/pages/FoodPageFoodFrame.h"
+#include "ui/pages/PageManager.h"
+#include "ui/pages/SlidePanel.h"
+
+namespace {
+
+struct FoodPageTest : GameSceneFixture {
+  FoodPage* page = nullptr;
+  FoodGiftPage* gift = nullptr;
+  void SetUp() override {
+    GameSceneFixture::SetUp();
+    ASSERT_TRUE(Settle());
+    page = PageManager::Instance()->foodPage;
+    gift = PageManager::Instance()->foodGiftPage;
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(gift, nullptr);
+  }
+  static UserDataModel& User() { return ApplicationModel::User(); }
+  ff::Node* Find(const char* name) { return app->Scenes().ActiveScene()->Find("Canvas")->FindInDescendants(name); }
+  void OpenFromHud() {
+    TapNode(Find("FoodBtn"));
+    Seconds(0.6f);
+  }
+  // Owns these foods too, each unlocked as a chest or a gift would (the event included).
+  static void Own(const std::vector<int32_t>& foods) {
+    for (int32_t f : foods) ApplicationModel::UnLockFood(f);
+  }
+  static std::vector<int32_t> AllBut(std::vector<int32_t> keep) {
+    std::vector<int32_t> v;
+    for (int32_t i = 0; i < static_cast<int32_t>(ApplicationModel::foodList.size()); ++i)
+      if (std::find(keep.begin(), keep.end(), i) == keep.end()) v.push_back(i);
+    return v;
+  }
+  static bool Pulsing(const ff::Button* b) { return ff::Tweens().IsTweening(b->NodePtr()); }
+  bool Covered() const { return page->obtainFoodCover->ActiveSelf(); }
+  size_t Events(const std::string& name) const {
+    size_t n = 0;
+    for (const auto& e : analytics.events) n += e.name == name;
+    return n;
+  }
+  const FakeAnalyticsService::Event* Last(const std::string& name) const {
+    for (auto it = analytics.events.rbegin(); it != analytics.events.rend(); ++it)
+      if (it->name == name) return &*it;
+    return nullptr;
+  }
+};
+
+TEST_F(FoodPageTest, ShortOfCoinsTheVideoPulsesAndTheWatchedVideosCoinsLiftTheCover) {
+  User().SetMoneyCount(120);
+  ads->rewardReady = true;
+  OpenFromHud();
+  ASSERT_TRUE(page->IsOpen());
+  EXPECT_EQ(Board().LockCnt(), 1);
+  EXPECT_EQ(page->obtainFoodMoneyText->GetText(), "150");
+  EXPECT_EQ(page->titleMoneyText->GetText(), "120");
+  EXPECT_TRUE(Pulsing(page->obtainMoneyVideoBtn));
+  EXPECT_FALSE(Pulsing(page->obtainFoodBtn));
+  EXPECT_TRUE(Covered());
+  EXPECT_FALSE(page->obtainMoneyVideoBtnLoadReward->ActiveSelf());
+  EXPECT_EQ(Events("game_book_page_show"), 1u);
+
+  TapNode(&page->obtainFoodBtn->GetNode());  // short: only the sound
+  EXPECT_FALSE(gift->IsOpen());
+  TapNode(&page->obtainMoneyVideoBtn->GetNode());
+  ASSERT_EQ(ads->shown.size(), 1u);
+  EXPECT_FALSE(page->obtainFoodBtn->Interactable());
+  ads->Watched();
+  app->RunFrames(2);
+  EXPECT_TRUE(page->obtainMoneyVideoBtn->Interactable());  // at once, coins still flying
+  EXPECT_EQ(User().MoneyCount(), 120);
+  Seconds(2.5f);
+  EXPECT_EQ(User().MoneyCount(), 270);
+  EXPECT_EQ(page->titleMoneyText->GetText(), "270");
+  EXPECT_FALSE(Covered());
+  EXPECT_TRUE(Pulsing(page->obtainMoneyVideoBtn));
+  const auto* e = Last("obtain_coin");
+  ASSERT_NE(e, nullptr);
+}
+
+TEST_F(FoodPageTest, EnoughCoinsPulseTheBuyButtonAndNoVideoShowsTheLoadingMarkerUntilOneIsReady) {
+  User().SetMoneyCount(200);
+  OpenFromHud();
+  EXPECT_TRUE(Pulsing(page->obtainFoodBtn));
+  EXPECT_FALSE(Pulsing(page->obtainMoneyVideoBtn));
+  EXPECT_FALSE(Covered());
+  EXPECT_TRUE(page->obtainMoneyVideoBtnLoadReward->ActiveSelf());
+  TapNode(&page->obtainMoneyVideoBtn->GetNode());  // no video yet: nothing shown
+  EXPECT_TRUE(ads->shown.empty());
+  ads->rewardReady = true;
+  Seconds(0.6f);
+  EXPECT_FALSE(page->obtainMoneyVideoBtnLoadReward->ActiveSelf());
+  ads->rewardReady = false;
+  TapNode(&page->obtainMoneyVideoBtn->GetNode());
+  ads->rewardReady = true;
+  ads->Skipped();  // nothing was shown: a stray close changes nothing
+  app->RunFrames(2);
+  EXPECT_EQ(User().MoneyCount(), 200);
+}
+
+TEST_F(FoodPageTest, TheBarAndTextCountOwnedFoodsAndTilesFollowUnlocksWhileClosed) {
+  const int32_t total = static_cast<int32_t>(ApplicationModel::foodList.size());
+  std::vector<int32_t> half;
+  for (int32_t i = 0; i < total / 2; ++i) half.push_back(i);
+  Own(half);
+  ApplicationModel::UnLockFood(total - 1);  // unlocked elsewhere while the page is closed
+  FoodPageFoodFrame* last = page->foodFrameList.at(total - 1);
+  EXPECT_TRUE(last->isUnlock);
+  ASSERT_EQ(page->foodFrameList.size(), static_cast<size_t>(total));
+  OpenFromHud();
+  EXPECT_EQ(page->procressText->GetText(), std::to_string(total / 2 + 1) + "/" + std::to_string(total));
+  // On screen, where the player sees it: the marker's share of the way along the bar.
+  const float x0 = ScreenCentre(page->processStart).x, x1 = ScreenCentre(page->processEnd).x;
+  ASSERT_GT(x1 - x0, 100);
+  EXPECT_NEAR((ScreenCentre(page->procress).x - x0) / (x1 - x0), (total / 2 + 1) / static_cast<float>(total), 1e-3);
+  EXPECT_TRUE(ff::Tweens().IsTweening(last->foodRoot));              // owned: turning
+  EXPECT_FALSE(ff::Tweens().IsTweening(page->foodFrameList.at(total - 2)->foodRoot));  // locked: still
+
+  // Indexes outside the tiles change none of them.
+  for (int32_t bad : {total, total + 5, -1}) GameEventManager::SendOnFoodUnLockEvent(bad);
+  size_t owned = 0;
+  for (FoodPageFoodFrame* f : page->foodFrameList) owned += f->isUnlock;
+  EXPECT_EQ(owned, static_cast<size_t>(total / 2 + 1));
+}
+
+TEST_F(FoodPageTest, TheLastFoodUnlockedWhileOpenStopsBothPulsesAndCoversTheBuyButton) {
+  User().SetMoneyCount(1000);
+  const int32_t lastFood = static_cast<int32_t>(ApplicationModel::foodList.size()) - 1;
+  Own(AllBut({5, lastFood}));
+  OpenFromHud();
+  ASSERT_TRUE(Pulsing(page->obtainFoodBtn));
+  ApplicationModel::UnLockFood(5);
+  EXPECT_TRUE(Pulsing(page->obtainFoodBtn));  // still enough coins: unchanged
+  ApplicationModel::UnLockFood(lastFood);
+  EXPECT_FALSE(Pulsing(page->obtainFoodBtn));
+  EXPECT_FALSE(Pulsing(page->obtainMoneyVideoBtn));
+  EXPECT_FLOAT_EQ(page->obtainFoodBtn->GetNode().LocalScale().x, 1);
+  EXPECT_TRUE(Covered());
+}
+
+TEST_F(FoodPageTest, BuyingPaysAtOnceOwnsTheFoodAndLogsTheSpendAfterTheReveal) {
+  User().SetMoneyCount(300);
+  OpenFromHud();
+  const size_t ownedBefore = User().UnlockFoodList().size();
+  TapNode(&page->obtainFoodBtn->GetNode());
+  ASSERT_TRUE(gift->IsOpen());
+  EXPECT_EQ(Events("game_random_furniture_click"), 1u);
+  EXPECT_EQ(User().MoneyCount(), 150);
+  EXPECT_EQ(User().UnlockFoodInFoodPageCostMoney(), 175);
+  EXPECT_EQ(User().UnlockFoodList().size(), ownedBefore + 1);
+  const int32_t bought = User().UnlockFoodList().back();
+  EXPECT_TRUE(page->foodFrameList.at(bought)->isUnlock);
+  EXPECT_EQ(page->obtainFoodMoneyText->GetText(), "175");  // the page below follows
+  EXPECT_EQ(Events("consume_coin"), 0u);
+  EXPECT_FALSE(gift->closeBtn->GetNode().ActiveSelf());
+  Seconds(1.6f);
+  EXPECT_EQ(Events("consume_coin"), 1u);
+  EXPECT_EQ(gift->contentAnimator->CurrentState(), FoodGiftPage::kVideoObtain);  // no video ready: no offer
+  Seconds(1.0f);
+  ASSERT_TRUE(gift->closeBtn->GetNode().ActiveInHierarchy());
+  TapNode(&gift->closeBtn->GetNode());
+  EXPECT_FALSE(gift->IsOpen());
+  EXPECT_TRUE(page->IsOpen());
+}
+
+TEST_F(FoodPageTest, WithFiveAndNineOnSaleFiveIsBoughtNineIsOfferedAndAWatchedVideoGivesItFree) {
+  User().SetMoneyCount(500);
+  std::vector<int32_t> keep{5, 9};
+  for (int32_t r : ApplicationModel::RewardFoodIndexList) keep.push_back(r);
+  Own(AllBut(keep));
+  ads->rewardReady = true;
+  OpenFromHud();
+  TapNode(&page->obtainFoodBtn->GetNode());
+  ASSERT_TRUE(gift->IsOpen());
+  const auto& owned = User().UnlockFoodList();
+  EXPECT_NE(std::find(owned.begin(), owned.end(), 5), owned.end());
+  Seconds(1.6f);
+  EXPECT_EQ(gift->contentAnimator->CurrentState(), FoodGiftPage::kObtain);
+  EXPECT_EQ(gift->rewardFoodIdx, 9);
+  Seconds(1.2f);
+  const int32_t coins = User().MoneyCount(), purchases = User().UnlockFoodTimeInFoodPage();
+  TapNode(&gift->videoBtn->GetNode());
+  ASSERT_EQ(ads->shown.size(), 1u);
+  ads->Watched();
+  Seconds(2.0f);
+  EXPECT_NE(std::find(owned.begin(), owned.end(), 9), owned.end());
+  EXPECT_EQ(User().MoneyCount(), coins);
+  EXPECT_EQ(User().UnlockFoodTimeInFoodPage(), purchases);
+  EXPECT_EQ(gift->nameText->GetText(), ApplicationModel::foodList[9]);
+  EXPECT_EQ(gift->contentAnimator->CurrentState(), FoodGiftPage::kVideoObtain);
+  // Nothing left on sale now: the buy button below cannot be used.
+  TapNode(&gift->closeBtn->GetNode());
+  EXPECT_EQ(Events("game_video_button_click"), 1u);
+}
+
+TEST_F(FoodPageTest, TheLastFoodOnSaleIsBoughtWithoutAnOffer) {
+  User().SetMoneyCount(500);
+  std::vector<int32_t> keep{5};
+  for (int32_t r : ApplicationModel::RewardFoodIndexList) keep.push_back(r);
+  Own(AllBut(keep));
+  ads->rewardReady = true;
+  OpenFromHud();
+  TapNode(&page->obtainFoodBtn->GetNode());
+  Seconds(1.6f);
+  EXPECT_EQ(gift->contentAnimator->CurrentState(), FoodGiftPage::kVideoObtain);
+  Seconds(1.0f);
+  TapNode(&gift->closeBtn->GetNode());
+  page->Close();
+  OpenFromHud();
+  EXPECT_FALSE(page->obtainFoodBtn->Interactable());
+}
+
+TEST_F(FoodPageTest, TheTilesScrollByDragAndWheelAndTilesOutOfViewAreNotDrawn) {
+  OpenFromHud();
+  ff::RectTransform* list = ff::RectTransform::Of(page->scollContent);
+  const float top = list->AnchoredPosition().y;
+  auto drawn = [&](size_t i) {
+    return page->foodFrameList.at(i)->foodRoot->Parent()->GetComponent<ff::UiMeshes>()->Enabled();
+  };
+  const size_t lastTile = page->foodFrameList.size() - 1;
+  EXPECT_TRUE(drawn(0));
+  EXPECT_FALSE(drawn(lastTile));
+
+  const ff::Vec2 mid = ScreenCentre(page->viewport);
+  Platform().Wheel(mid, -3);  // towards the player: further down the list
+  app->RunFrames(2);
+  const float wheeled = list->AnchoredPosition().y;
+  EXPECT_GT(wheeled, top);
+  Platform().Wheel(mid, 50);  // far past the top: it stops there
+  app->RunFrames(2);
+  EXPECT_NEAR(list->AnchoredPosition().y, top, 1e-3);
+
+  Platform().PointerDown(mid);
+  app->RunFrames(1);
+  for (int i = 1; i <= 10; ++i) {
+    Platform().PointerMove(mid + ff::Vec2(0, 60.0f * i));
+    app->RunFrames(1);
+  }
+  Platform().PointerUp(mid + ff::Vec2(0, 600));
+  Seconds(2);
+  EXPECT_GT(list->AnchoredPosition().y, top + 100);
+  EXPECT_TRUE(page->IsOpen());  // an upward drag scrolls, it does not close
+  // Scrolled to the end: the last tile is drawn, the first is not.
+  Platform().Wheel(mid, -100);
+  app->RunFrames(2);
+  EXPECT_TRUE(drawn(lastTile));
+  EXPECT_FALSE(drawn(0));
+}
+
+TEST_F(FoodPageTest, ADragRightClosesAndGivesTheBoardBack) {
+  OpenFromHud();
+  const ff::Vec2 at = ScreenCentre(page->viewport);
+  Platform().PointerDown(at);
+  app->RunFrames(1);
+  for (int i = 1; i <= 10; ++i) {
+    Platform().PointerMove(at + ff::Vec2(20.0f * i, 0));
+    app->RunFrames(1);
+  }
+  Platform().PointerUp(at + ff::Vec2(200, 0));
+  Seconds(0.7f);
+  EXPECT_FALSE(page->IsOpen());
+  EXPECT_EQ(Board().LockCnt(), 0);
+  EXPECT_FALSE(ff::Tweens().IsTweening(FoodPage::kTweenId));
+  OpenFromHud();
+  Platform().KeyPress(ff::KeyCode::Escape);
+  Seconds(0.7f);
+  EXPECT_FALSE(page->IsOpen());
+}
+
+}  // namespace
