@@ -265,11 +265,11 @@ bool SdlPlatform::PollEvents(Input& input) {
         break;
       case SDL_MOUSEWHEEL: {
         if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-        int mx = 0, my = 0;
-        SDL_GetMouseState(&mx, &my);
+        // The event carries where the mouse was; touchpads send fractions of a notch.
         const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-        input.Queue({PointerEventType::Scroll, WindowToPixels(static_cast<float>(mx), static_cast<float>(my)),
-                     {flip * static_cast<float>(e.wheel.x), flip * static_cast<float>(e.wheel.y)}});
+        input.Queue({PointerEventType::Scroll,
+                     WindowToPixels(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)),
+                     {flip * e.wheel.preciseX, flip * e.wheel.preciseY}});
         Redraw::Request();
         break;
       }

@@ -91,6 +91,23 @@ TEST_F(ScrollFixture, PastTheEndItStretchesLessThanTheFingerAndSpringsBack) {
   EXPECT_LE(content->AnchoredPosition().y, 800.5f);
 }
 
+TEST_F(ScrollFixture, TheWheelOverTheViewportStepsTheContentAndStopsAtTheEnds) {
+  const float step = scroll->WheelStep();
+  auto wheel = [&](Vec2 at, float notches) {
+    app.Headless()->Wheel(at, notches);
+    app.RunFrames(1);
+    return content->AnchoredPosition().y;
+  };
+  EXPECT_NEAR(wheel({540, 960}, -2), 2 * step, 1e-3f);  // towards the player: further down
+  EXPECT_NEAR(wheel({540, 960}, 1), step, 1e-3f);
+  EXPECT_NEAR(wheel({540, 400}, -3), step, 1e-3f) << "outside the viewport nothing scrolls";
+  EXPECT_NEAR(wheel({540, 960}, -50), 800, 1e-3f) << "held at the bottom end";
+  EXPECT_EQ(scroll->Overshoot(), Vec2(0));
+  EXPECT_NEAR(wheel({540, 960}, 50), 0, 1e-3f) << "held at the top end";
+  app.RunFrames(30);
+  EXPECT_NEAR(content->AnchoredPosition().y, 0, 1e-3f) << "no glide after a notch";
+}
+
 TEST_F(ScrollFixture, NormalizedPositionPlacesTheContent) {
   scroll->SetVerticalNormalizedPosition(0.25f);
   EXPECT_NEAR(content->AnchoredPosition().y, 600, 1e-3f);

@@ -13,6 +13,7 @@
 #include "scene/Node.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
+#include "ui/RectMask.h"
 #include "ui/RectTransform.h"
 #include "ui/UiMeshes.h"
 
@@ -239,6 +240,44 @@ TEST_P(GlFixture, TwoOpenPagesEachDrawOnlyTheirOwnModels) {
   EXPECT_EQ(At(50, 200).r, 255) << "uncovered, the first page shows its model";
   const Rgb closed = At(150, 200);
   EXPECT_TRUE(closed.r == 255 && closed.g == 255) << "white panel where the closed page's model was";
+}
+
+TEST_P(GlFixture, ModelsUnderAMaskAreCutToItsRectangle) {
+  // A scroll view's viewport over the top half of the screen, and a tile's model reaching
+  // across its bottom edge: only the part inside the viewport is drawn.
+  camera->SetCullingMask(~(1u << 5));
+  Node* canvasNode = scene->CreateNode("Canvas");
+  auto* canvas = canvasNode->AddComponent<Canvas>();
+  Node* uiCamNode = scene->CreateNode("UI Camera");
+  auto* uiCam = uiCamNode->AddComponent<Camera>();
+  uiCam->SetDepth(1);
+  canvas->UseUiCamera(*uiCam);
+  Node* page = canvasNode->CreateChild("page");
+  page->AddComponent<RectTransform>()->Stretch();
+  page->AddComponent<Image>()->SetColor(Color(1, 1, 1));
+  Node* view = page->CreateChild("viewport");
+  auto* rt = view->AddComponent<RectTransform>();
+  rt->SetAnchors({0, 0.5f}, {1, 1});
+  rt->SetSizeDelta({0, 0});
+  view->AddComponent<RectMask>();
+  Node* tile = view->CreateChild("tile");
+  tile->AddComponent<RectTransform>()->Stretch();
+  tile->AddComponent<UiMeshes>(1u << 5);
+  Node* m = tile->CreateChild("model");
+  m->SetLayer(5);
+  m->AddComponent<MeshRenderer>(Square(1, Color(1, 0, 0)), unlit());
+  m->SetLocalScale(Vec3(320));  // 60 pixels across
+  m->SetPosition({100, 200, 0});  // centred on the viewport's bottom edge
+  Frame();
+  EXPECT_EQ(At(100, 220).r, 255) << "inside the viewport the model shows";
+  EXPECT_EQ(At(100, 220).g, 0);
+  const Rgb below = At(100, 180);
+  EXPECT_TRUE(below.r == 255 && below.g == 255 && below.b == 255) << "below it the page shows through";
+  // Scrolled out of the viewport altogether, nothing of it is drawn.
+  m->SetPosition({100, 100, 0});
+  Frame();
+  const Rgb gone = At(100, 100);
+  EXPECT_TRUE(gone.r == 255 && gone.g == 255 && gone.b == 255);
 }
 
 TEST_P(GlFixture, EdgesAreSmoothedOnlyWithMultisampling) {

@@ -78,6 +78,30 @@ TEST_F(PlatformFixture, LeftMouseDrivesThePointerWithTheOriginBottomLeft) {
   EXPECT_TRUE(input.PointerUpThisFrame());
 }
 
+TEST_F(PlatformFixture, TheWheelIsAScrollAtTheMouseThatNeitherMovesNorPressesThePointer) {
+  auto wheel = [](float y, Uint32 direction, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = static_cast<Sint32>(y);
+    e.wheel.preciseY = y;
+    e.wheel.direction = direction;
+    e.wheel.which = which;
+    e.wheel.mouseX = 30;
+    e.wheel.mouseY = 100;
+    SDL_PushEvent(&e);
+  };
+  wheel(2, SDL_MOUSEWHEEL_NORMAL);
+  wheel(0.5f, SDL_MOUSEWHEEL_FLIPPED);  // "natural" scrolling, half a notch from a touchpad
+  wheel(3, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID);  // synthesised from a touch screen
+  const auto ev = Poll();
+  ASSERT_EQ(ev.size(), 2u);
+  ExpectEvent(ev[0], PointerEventType::Scroll, {30, 499});
+  EXPECT_FLOAT_EQ(ev[0].scroll.y, 2);
+  EXPECT_FLOAT_EQ(ev[1].scroll.y, -0.5f);
+  EXPECT_FALSE(input.PointerHeld());
+  EXPECT_FALSE(input.PointerDownThisFrame());
+}
+
 TEST_F(PlatformFixture, FirstFingerOnlyAndSyntheticMouseIgnored) {
   Finger(SDL_FINGERDOWN, 7, 0.25f, 0.25f);
   Mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);
