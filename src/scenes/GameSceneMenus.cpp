@@ -27,6 +27,7 @@
 #include "ui/Text.h"
 #include "ui/UiMeshes.h"
 #include "ui/UiTheme.h"
+#include "ui/game/GamePassPage.h"
 #include "ui/pages/FoodGiftPage.h"
 #include "ui/pages/FoodPage.h"
 #include "ui/pages/FoodPageFoodFrame.h"
@@ -373,6 +374,11 @@ void GameSceneMenus::Build(ff::Scene &scene, ff::Node *canvasNode,
   pages->settingPage = BuildSettingPage(canvasNode);
   pages->foodPage = BuildFoodPage(canvasNode);
   pages->foodGiftPage = BuildFoodGiftPage(canvasNode);
+  // The level-complete screen's "New food" button opens the collection over it.
+  if (pages->gamePassPage)
+    pages->gamePassPage->openFoodPage = [food = pages->foodPage] {
+      food->Open();
+    };
   // Coins fly over every page, these too.
   if (pages->flyCoin)
     pages->flyCoin->GetNode().SetSiblingIndex(

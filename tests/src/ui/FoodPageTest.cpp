@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "board/FoodController.h"
 #include "model/GameEventManager.h"
 #include "scene/Scene.h"
 #include "support/GameSceneFixture.h"
@@ -12,6 +13,7 @@
 #include "ui/ScrollRect.h"
 #include "ui/Text.h"
 #include "ui/UiMeshes.h"
+#include "ui/game/GamePassPage.h"
 #include "ui/pages/FoodGiftPage.h"
 #include "ui/pages/FoodPage.h"
 #include "ui/pages/FoodPageFoodFrame.h"
@@ -89,8 +91,14 @@ TEST_F(FoodPageTest, ShortOfCoinsTheVideoPulsesAndTheWatchedVideosCoinsLiftTheCo
   EXPECT_EQ(page->titleMoneyText->GetText(), "270");
   EXPECT_FALSE(Covered());
   EXPECT_TRUE(Pulsing(page->obtainMoneyVideoBtn));
+  const auto* click = Last("game_video_button_click");
+  ASSERT_NE(click, nullptr);
+  EXPECT_EQ(click->Find("name")->text, "extra_coin");
   const auto* e = Last("obtain_coin");
   ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->Find("coin_num")->integer, 150);
+  EXPECT_EQ(e->Find("product_type")->text, "extra_coin");
+  EXPECT_EQ(e->Find("origin"), nullptr);
 }
 
 TEST_F(FoodPageTest, EnoughCoinsPulseTheBuyButtonAndNoVideoShowsTheLoadingMarkerUntilOneIsReady) {
@@ -105,12 +113,23 @@ TEST_F(FoodPageTest, EnoughCoinsPulseTheBuyButtonAndNoVideoShowsTheLoadingMarker
   ads->rewardReady = true;
   Seconds(0.6f);
   EXPECT_FALSE(page->obtainMoneyVideoBtnLoadReward->ActiveSelf());
+  // The video went again before the tap: nothing is shown, the marker comes back and the
+  // poll looks again.
   ads->rewardReady = false;
   TapNode(&page->obtainMoneyVideoBtn->GetNode());
+  EXPECT_TRUE(ads->shown.empty());
+  EXPECT_TRUE(page->obtainMoneyVideoBtnLoadReward->ActiveSelf());
   ads->rewardReady = true;
-  ads->Skipped();  // nothing was shown: a stray close changes nothing
-  app->RunFrames(2);
+  Seconds(0.6f);
+  EXPECT_FALSE(page->obtainMoneyVideoBtnLoadReward->ActiveSelf());
+  // A video that is not watched to the end pays nothing; both buttons work again.
+  TapNode(&page->obtainMoneyVideoBtn->GetNode());
+  ASSERT_EQ(ads->shown.size(), 1u);
+  ads->Skipped();
+  Seconds(2.5f);
   EXPECT_EQ(User().MoneyCount(), 200);
+  EXPECT_TRUE(page->obtainFoodBtn->Interactable());
+  EXPECT_TRUE(page->obtainMoneyVideoBtn->Interactable());
 }
 
 TEST_F(FoodPageTest, TheBarAndTextCountOwnedFoodsAndTilesFollowUnlocksWhileClosed) {
@@ -220,7 +239,9 @@ TEST_F(FoodPageTest, TheLastFoodOnSaleIsBoughtWithoutAnOffer) {
   EXPECT_EQ(gift->contentAnimator->CurrentState(), FoodGiftPage::kVideoObtain);
   Seconds(1.0f);
   TapNode(&gift->closeBtn->GetNode());
-  page->Close();
+  Platform().KeyPress(ff::KeyCode::Escape);
+  Seconds(0.6f);
+  ASSERT_FALSE(page->IsOpen());
   OpenFromHud();
   EXPECT_FALSE(page->obtainFoodBtn->Interactable());
 }
@@ -262,24 +283,66 @@ TEST_F(FoodPageTest, TheTilesScrollByDragAndWheelAndTilesOutOfViewAreNotDrawn) {
   EXPECT_FALSE(drawn(0));
 }
 
-TEST_F(FoodPageTest, ADragRightClosesAndGivesTheBoardBack) {
+TEST_F(FoodPageTest, WhileOpenTheBoardIsLockedAndADragRightThrowsThePageOutForGood) {
   OpenFromHud();
+  EXPECT_EQ(Board().LockCnt(), 1);
+  FoodController* piece = Board().Level().FoodList().at(1);
+  Swipe(piece->GetNode().Position(), {1, 0});
+  EXPECT_EQ(Board().MovesMade(), 0);
+  Seconds(0.5f);  // that swipe dragged the panel a little: it springs back first
+  ASSERT_TRUE(page->IsOpen());
+
   const ff::Vec2 at = ScreenCentre(page->viewport);
+  ff::Node* panel = page->slide->boardRoot;
   Platform().PointerDown(at);
   app->RunFrames(1);
   for (int i = 1; i <= 10; ++i) {
     Platform().PointerMove(at + ff::Vec2(20.0f * i, 0));
     app->RunFrames(1);
   }
+  // Thrown out past 150 pixels: letting go does not spring it back, nor does a new drag
+  // hold it.
   Platform().PointerUp(at + ff::Vec2(200, 0));
-  Seconds(0.7f);
+  app->RunFrames(2);
+  const float leaving = panel->LocalPosition().x;
+  Platform().PointerDown(at);
+  app->RunFrames(1);
+  Platform().PointerMove(at + ff::Vec2(-100, 0));
+  app->RunFrames(1);
+  Platform().PointerUp(at + ff::Vec2(-100, 0));
+  app->RunFrames(1);
+  EXPECT_GT(panel->LocalPosition().x, leaving);
+  Seconds(0.5f);
   EXPECT_FALSE(page->IsOpen());
   EXPECT_EQ(Board().LockCnt(), 0);
   EXPECT_FALSE(ff::Tweens().IsTweening(FoodPage::kTweenId));
+  Swipe(piece->GetNode().Position(), {1, 0});
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Board().MovesMade(), 1);
+}
+
+TEST_F(FoodPageTest, EscClosesThePage) {
   OpenFromHud();
   Platform().KeyPress(ff::KeyCode::Escape);
-  Seconds(0.7f);
+  Seconds(0.6f);
   EXPECT_FALSE(page->IsOpen());
+  EXPECT_EQ(Board().LockCnt(), 0);
+}
+
+TEST_F(FoodPageTest, TheLevelCompleteScreensNewFoodButtonOpensThePageOverIt) {
+  User().SetMoneyCount(200);  // enough for a food: the screen offers the collection
+  GamePassPage* pass = PageManager::Instance()->gamePassPage;
+  pass->Open();
+  Seconds(1);
+  ASSERT_TRUE(pass->openFoodPageBtn->GetNode().ActiveInHierarchy());
+  TapNode(&pass->openFoodPageBtn->GetNode());
+  Seconds(0.6f);
+  ASSERT_TRUE(page->IsOpen());
+  EXPECT_FALSE(pass->openFoodPageBtn->GetNode().ActiveSelf());
+  Platform().KeyPress(ff::KeyCode::Escape);
+  Seconds(0.6f);
+  EXPECT_FALSE(page->IsOpen());
+  EXPECT_TRUE(pass->content->ActiveSelf());  // the screen below is still there
 }
 
 }  // namespace
