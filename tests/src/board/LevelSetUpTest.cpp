@@ -103,7 +103,9 @@ TEST_F(LevelSetUp, TheKeyGoesToAFoodButTheLastOnKeyLevelsOnlyAndSitsOnTheFace) {
       app.reset();
     }
     // Foods are pieces 1, 2 and 3: the key goes to the first or the second, never the third.
-    if (c.key) EXPECT_EQ(keyed, (std::set<int>{1, 2}));
+    if (c.key) {
+      EXPECT_EQ(keyed, (std::set<int>{1, 2}));
+    }
   }
 }
 

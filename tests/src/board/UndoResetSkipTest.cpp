@@ -124,7 +124,9 @@ TEST_F(UndoResetSkip, SkipPassesTheLevelAfterTheVideoAndTheOldPiecesLeaveTheFram
   EXPECT_EQ(ApplicationModel::showSurpriseGiftLastPassLevelCnt, 3);
   ASSERT_EQ(Count("game_finish"), 1);
   for (const auto& e : analytics.events)
-    if (e.name == "game_finish") EXPECT_EQ(e.Find("status")->text, "skip");
+    if (e.name == "game_finish") {
+      EXPECT_EQ(e.Find("status")->text, "skip");
+    }
   // Destroyed at the end of the frame, but out of drawing and picking already.
   for (auto& w : nodes) {
     ASSERT_TRUE(w.Alive());

@@ -211,7 +211,9 @@ TEST_F(RewardScreensTest, TheOfferUnlocksForAWatchedVideoAndMovesTheScheduleOnEi
     EXPECT_FALSE(offer->content->ActiveSelf());
     EXPECT_EQ(Schedule().CurrentSchedule(), 0);
     EXPECT_EQ(Events("game_video_button_click", "car_reward"), 1u);
-    if (c.watched) EXPECT_FALSE(pass->foodSchedule->rewardFood->Model()->Locked()) << "the panel shows it unlocked";
+    if (c.watched) {
+      EXPECT_FALSE(pass->foodSchedule->rewardFood->Model()->Locked()) << "the panel shows it unlocked";
+    }
     ads->shown.clear();
     pass->Close();
   }
