@@ -211,6 +211,8 @@ bool GlRenderer::Init(std::string& error) {
   if (!uiProgram_) return false;
   uu_ = {glGetUniformLocation(uiProgram_, "u_screen"), glGetUniformLocation(uiProgram_, "u_tex"),
          glGetUniformLocation(uiProgram_, "u_alphaTex")};
+  // Every shader is compiled by now; the compiler's tables (megabytes in some drivers) can go.
+  glReleaseShaderCompiler();
 
   glGenVertexArrays(1, &uiVao_);
   glGenBuffers(1, &uiVbo_);
@@ -329,6 +331,10 @@ void GlRenderer::Render(SceneManager&, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   if (keepLastFrame_) ReadBack(width, height);
+  // The frame goes to the GPU now. A window's swap would do it, but an offscreen surface's
+  // swap does nothing, and a software rasteriser then keeps binning frame after frame into
+  // one scene (tens of megabytes) until that is full.
+  glFlush();
   ++frames_;
   if (frames_ % 120 == 0) SweepMeshes();
   // Taken after drawing: an overlay that bumps a counter while building its list must
