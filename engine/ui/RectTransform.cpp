@@ -51,13 +51,12 @@ void RectTransform::SyncLayout() {
 }
 
 void RectTransform::SyncChain() {
-  std::vector<RectTransform*> chain;
-  for (Node* n = NodePtr(); n; n = n->Parent())
-    if (RectTransform* r = Of(n)) chain.push_back(r);
-    else break;
-  if (!chain.empty())
-    if (Canvas* c = chain.back()->GetNode().GetComponent<Canvas>()) c->FitToScreen();
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->SyncLayout();
+  // Root first, by recursion rather than a list: this runs for every hit test and every
+  // culled tile of a frame, and should not touch the heap.
+  Node* parent = GetNode().Parent();
+  if (RectTransform* up = parent ? Of(parent) : nullptr) up->SyncChain();
+  else if (Canvas* c = GetNode().GetComponent<Canvas>()) c->FitToScreen();
+  SyncLayout();
 }
 
 Vec2 RectTransform::AnchoredPosition() {
