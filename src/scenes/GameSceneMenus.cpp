@@ -304,13 +304,16 @@ FoodPage *BuildFoodPage(ff::Node *canvasNode) {
   coverImg->SetCornerRadius(85);
   coverImg->SetColor(Color(0.42f, 0.36f, 0.32f, 0.72f));
   coverImg->SetRaycastTarget(false);
+  // A lock badge in the corner, as the video button wears its loading badge, so
+  // the price stays readable under the cover.
   ff::Node *lockDisc =
-      UiElement(coverNode, "Lock", {0, 0.5f}, {96, 96}, {16, 0});
+      UiElement(coverNode, "Lock", {0, 1}, {84, 84}, {-10, 16});
   auto *lockImg = lockDisc->AddComponent<ff::Image>();
   lockImg->SetShape(ff::ImageShape::Circle);
   lockImg->SetColor(UiTheme::kChocolate);
+  lockImg->SetOutline(UiTheme::kWhite, 7);
   lockImg->SetRaycastTarget(false);
-  Icon(lockDisc, IconKind::Lock, 56);
+  Icon(lockDisc, IconKind::Lock, 48);
   page->obtainFoodCover = coverNode;
   page->obtainFoodBtn = buy;
   buy->OnClick().AddListener([page] { page->OnObtainBtnClick(); });

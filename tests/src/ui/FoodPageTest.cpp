@@ -157,6 +157,26 @@ TEST_F(FoodPageTest, TheBarAndTextCountOwnedFoodsAndTilesFollowUnlocksWhileClose
   EXPECT_EQ(owned, static_cast<size_t>(total / 2 + 1));
 }
 
+TEST_F(FoodPageTest, TheMarkerStandsAtTheOwnedShareOfTheBarAndTheTextReadsOwnedOverTotal) {
+  struct Case {
+    size_t owned, total;
+    const char* text;
+  };
+  for (const Case c : {Case{10, 40, "10/40"}, Case{5, 40, "5/40"}, Case{40, 40, "40/40"}}) {
+    SCOPED_TRACE(c.text);
+    ApplicationModel::foodList.resize(c.total);  // a catalogue of this many foods
+    std::vector<int32_t> foods;
+    for (int32_t i = 0; i < static_cast<int32_t>(c.owned); ++i) foods.push_back(i);
+    User().SetUnlockFoodList(foods);
+    OpenFromHud();
+    EXPECT_EQ(page->procressText->GetText(), c.text);
+    const float x0 = ScreenCentre(page->processStart).x, x1 = ScreenCentre(page->processEnd).x;
+    EXPECT_NEAR((ScreenCentre(page->procress).x - x0) / (x1 - x0), static_cast<float>(c.owned) / c.total, 1e-3);
+    Platform().KeyPress(ff::KeyCode::Escape);
+    Seconds(0.6f);
+  }
+}
+
 TEST_F(FoodPageTest, TheLastFoodUnlockedWhileOpenStopsBothPulsesAndCoversTheBuyButton) {
   User().SetMoneyCount(1000);
   const int32_t lastFood = static_cast<int32_t>(ApplicationModel::foodList.size()) - 1;
