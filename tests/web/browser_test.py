@@ -277,6 +277,11 @@ def run(dt, url, keep):
     assert stored_prefs(evaluate).get("campaign") == "webtest", \
         f"the campaign link was not taken up: {stored_prefs(evaluate)}"
     assert events, "the analytics log was not saved to IndexedDB"
+    netstates = stored_rows(evaluate, "analytics.db", "SELECT p.text_value FROM events e JOIN params p "
+                            "ON p.event_id = e.id WHERE e.name = 'ad_netstate' AND p.name = 'ad_state'")
+    # The browser's online flag decides it: "wifi" or "notReachable", never a failed check.
+    assert netstates and all(n in ("wifi", "notReachable") for (n,) in netstates), \
+        f"the page's connectivity check failed: {netstates}"
 
     # Level 1: a tomato left of the lower of two breads. Its cell and the cell size are read
     # off the screen, between the top bar and the buttons.

@@ -9,6 +9,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -55,7 +59,20 @@ bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
 }
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// A page has neither network interfaces nor routing tables to read; the browser's own
+// flag says whether it is online (workers have it too, where the check runs).
+bool BrowserOnline() {
+  return emscripten_run_script_int("(typeof navigator !== 'undefined' && navigator.onLine) ? 1 : 0") != 0;
+}
+}  // namespace
+#endif
+
 std::string NetworkUtils::NetState() {
+#ifdef __EMSCRIPTEN__
+  return BrowserOnline() ? "wifi" : "notReachable";
+#endif
   ifaddrs* list = nullptr;
   if (::getifaddrs(&list) != 0) return "unknow";
   bool up = false;
@@ -185,6 +202,9 @@ bool NetworkUtils::HasDefaultRoute(const std::string& ipv4Routes, const std::str
 }
 
 bool NetworkUtils::RouteCheck() {
+#ifdef __EMSCRIPTEN__
+  return BrowserOnline();
+#endif
   auto read = [](const char* path) {
     std::ifstream in(path);
     std::string text, line;
