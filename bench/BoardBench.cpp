@@ -2,74 +2,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "audio/AudioSystem.h"
-#include "board/AutoPlayer.h"
-#include "board/GameManager.h"
-#include "core/Log.h"
-#include "model/ApplicationModel.h"
-#include "model/LevelCatalog.h"
-#include "model/UserDataModel.h"
-#include "platform/App.h"
-#include "platform/HeadlessPlatform.h"
-#include "prefs/Prefs.h"
-#include "presentation/food/FoodModelFactory.h"
-#include "scene/Node.h"
-#include "scene/Scene.h"
-#include "scene/SceneManager.h"
-#include "scenes/GameScene.h"
+#include "BenchGame.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The game scene headless, on an in-memory profile, with the shipped catalogues; the
-// AutoPlayer plays through the pointer. Starts at level `lvId`.
-struct Game {
-  std::unique_ptr<ff::App> app;
-  GameManager* gm = nullptr;
-  AutoPlayer* player = nullptr;
-
-  explicit Game(int32_t lvId) {
-    ff::Log::SetEnabled(false);
-    ff::Prefs::Default().OpenInMemory();
-    ff::Prefs::Default().DeleteAll();
-    FoodModelFactory::Register();
-    std::ifstream foods(std::string(FF_DEFAULT_DATA_DIR) + "/GameData/Food.json");
-    std::stringstream text;
-    text << foods.rdbuf();
-    std::string error;
-    ApplicationModel::ParseFoodCatalog(text.str(), ApplicationModel::foodList, error);
-    ApplicationModel::levelDataList =
-        LevelCatalog::ParseFile(std::string(FF_DEFAULT_DATA_DIR) + "/GameData/Level.json").levels;
-    UserDataModel::ResetInstance();
-    ApplicationModel::userData = &UserDataModel::Instance();
-    ApplicationModel::User().SetPassLevel(lvId - 1);
-    ff::AppOptions o;
-    o.headless = true;
-    o.seedGiven = true;
-    o.seed = 11;
-    app = std::make_unique<ff::App>(o, std::make_unique<ff::HeadlessPlatform>(540, 960));
-    ff::AudioSystem::Instance().UseSilent();
-    app->Scenes().Register(GameScene::kName, &GameScene::Build);
-    app->Scenes().LoadScene(GameScene::kName);
-    player = app->Scenes().ActiveScene()->CreateNode("AutoPlayer")->AddComponent<AutoPlayer>(-1, nullptr);
-    app->RunFrames(1);
-    gm = GameManager::Instance();
-  }
-  ~Game() {
-    app.reset();
-    ApplicationModel::userData = nullptr;
-    UserDataModel::ResetInstance();
-    ApplicationModel::levelDataList.clear();
-  }
-};
 
 // Headless frame CPU of the board while it flips, takes a move back and runs the
 // completion sequence: the AutoPlayer plays the first levels, and after each level's

@@ -1,11 +1,18 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "BenchGame.h"
 #include "platform/App.h"
+#include "platform/RecordedGlPlatform.h"
 #include "platform/SdlPlatform.h"
 #include "render/Camera.h"
 #include "render/Material.h"
@@ -102,5 +109,79 @@ void BM_RenderGalleryFrame(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(sdl->Gl().Triangles());
 }
 BENCHMARK(BM_RenderGalleryFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The recorded-GL platform with the renderer's own frame timed: wall and thread CPU
+// time of each Render call, the scene walk to the last draw call.
+class TimedRecordedPlatform : public ff::RecordedGlPlatform {
+ public:
+  TimedRecordedPlatform() : ff::RecordedGlPlatform(540, 960) {}
+  ff::Renderer& GetRenderer() override { return timed_; }
+  std::vector<double> wallMs, cpuMs;
+
+ private:
+  struct Timed : ff::Renderer {
+    TimedRecordedPlatform& p;
+    explicit Timed(TimedRecordedPlatform& p) : p(p) {}
+    static double ThreadCpuMs() {
+      timespec t{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+      return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    }
+    void Render(ff::SceneManager& scenes, int width, int height) override {
+      p.Recorder().Clear();
+      const double c0 = ThreadCpuMs();
+      const auto t0 = std::chrono::steady_clock::now();
+      p.Gl().Render(scenes, width, height);
+      p.wallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      p.cpuMs.push_back(ThreadCpuMs() - c0);
+    }
+    bool SaveScreenshot(const std::string& path) override { return p.Gl().SaveScreenshot(path); }
+    int FramesRendered() const override { return p.Gl().FramesRendered(); }
+    ff::TextureHandle CreateTexture(int w, int h, ff::TextureFormat f, const void* px, bool smooth) override {
+      return p.Gl().CreateTexture(w, h, f, px, smooth);
+    }
+    bool UpdateTexture(ff::TextureHandle t, int x, int y, int w, int h, const void* px) override {
+      return p.Gl().UpdateTexture(t, x, y, w, h, px);
+    }
+    void DestroyTexture(ff::TextureHandle t) override { p.Gl().DestroyTexture(t); }
+  } timed_{*this};
+};
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Our own CPU per rendered frame of the game scene with level N on the board and its
+// HUD, split from the driver's: the real GL renderer (scene walk, culling, draw lists,
+// state and uniform updates, uploads, draw calls) against recorded GL, no driver. Every
+// frame is drawn (still frames are not skipped) while the game runs on, and the frame's
+// figures are counted from the recorded calls.
+void BM_GameSceneRenderCpu(benchmark::State& state) {
+  auto owned = std::make_unique<TimedRecordedPlatform>();
+  TimedRecordedPlatform& platform = *owned;
+  Game game(static_cast<int32_t>(state.range(0)), false, std::move(owned));
+  platform.Gl().SetSkipStillFrames(false);
+  game.app->RunFrames(90);  // the pieces have landed and every mesh is uploaded
+  platform.wallMs.clear();
+  platform.cpuMs.clear();
+  for (auto _ : state) {
+    game.app->RunFrames(1);
+    state.SetIterationTime(platform.wallMs.back() * 1e-3);
+  }
+  const ff::GlRecorder& rec = platform.Recorder();
+  double uiTriangles = 0;
+  for (const ff::GlRecorder::Call& c : rec.Calls())
+    if (c.entry == ff::GlEntry::glDrawElements) uiTriangles += static_cast<double>(c.args[1] / 3);
+  state.counters["median_cpu_ms"] = Median(platform.cpuMs);
+  state.counters["median_wall_ms"] = Median(platform.wallMs);
+  state.counters["draw_calls"] = platform.Gl().DrawCalls();
+  state.counters["mesh_triangles"] = static_cast<double>(platform.Gl().Triangles());
+  state.counters["ui_triangles"] = uiTriangles;
+  state.counters["gl_calls"] = static_cast<double>(rec.Calls().size());
+  state.counters["uploads"] = platform.Gl().MeshUploads();
+}
+BENCHMARK(BM_GameSceneRenderCpu)->Arg(1)->Arg(20)->Iterations(900)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "core/Log.h"
 #include "render/Camera.h"
+#include "render/GlCalls.h"  // every gl* call below goes through its table
 #include "render/Lighting.h"
 #include "render/Material.h"
 #include "render/MeshRenderer.h"

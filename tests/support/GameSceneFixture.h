@@ -66,6 +66,9 @@ struct GameSceneFixture : ::testing::Test {
     ApplicationModel::isOpenVibrations = true;
   }
 
+  // The platform the app runs on: headless at 540 x 960.
+  virtual std::unique_ptr<ff::HeadlessPlatform> MakePlatform() { return std::make_unique<ff::HeadlessPlatform>(540, 960); }
+
   void SetUp() override {
     OpenProfile();
     UserDataModel::ResetInstance();
@@ -88,7 +91,7 @@ struct GameSceneFixture : ::testing::Test {
     });
     NetworkUtils::mState = "wifi";
     ff::EventSystem::Current().Reset();
-    app = std::make_unique<ff::App>(ff::AppOptions{}, std::make_unique<ff::HeadlessPlatform>(540, 960));
+    app = std::make_unique<ff::App>(ff::AppOptions{}, MakePlatform());
     ff::AudioSystem::Instance().UseSilent();
     app->Scenes().Register(GameScene::kName, &GameScene::Build);
     app->Scenes().LoadScene(GameScene::kName);
