@@ -37,6 +37,7 @@ class AudioClip {
   Prepared& PreparedData() const { return prepared_; }
 
  private:
+  friend class AudioSystem;  // fills the clips it handed out before their samples were read
   AudioClip() = default;
 
   std::string name_;

@@ -6,6 +6,7 @@
 #include "audio/SdlAudioBackend.h"
 #include "audio/SilentAudioBackend.h"
 #include "core/Log.h"
+#include "platform/MainThreadDispatcher.h"
 
 #ifndef FF_SOUND_DIR
 #define FF_SOUND_DIR "data/Sounds"
@@ -26,6 +27,10 @@ AudioSystem& AudioSystem::Instance() {
 
 AudioSystem::AudioSystem() : backend_(std::make_unique<SilentAudioBackend>()) {}
 
+AudioSystem::~AudioSystem() {
+  if (worker_.joinable()) Shutdown();
+}
+
 bool AudioSystem::OpenDevice() {
   if (!IsSilent()) return true;
   std::string error;
@@ -36,6 +41,88 @@ bool AudioSystem::OpenDevice() {
   }
   SetBackend(std::move(device));
   return true;
+}
+
+void AudioSystem::OpenDeviceInBackground(const std::vector<std::string>& clipNames, DeviceOpener open) {
+  if (OpeningInBackground()) return;
+#ifdef __EMSCRIPTEN__
+  (void)open;
+  for (const std::string& name : clipNames) Clip(name);
+  OpenDevice();
+#else
+  if (!open) open = [](std::string& error) -> std::unique_ptr<AudioBackend> { return SdlAudioBackend::OpenOnWorker(error); };
+  std::vector<std::string> paths;
+  for (const std::string& name : clipNames) {
+    if (clips_.count(name)) continue;
+    std::shared_ptr<AudioClip> empty(new AudioClip());
+    empty->name_ = name;
+    clips_.emplace(name, empty);
+    awaited_.push_back(empty);
+    paths.push_back(SoundDirectory() + "/" + name + ".wav");
+  }
+  const bool wantDevice = IsSilent();
+  probe_ = cancel_ = false;
+  updatesSinceRequest_ = 0;
+  const uint64_t generation = ++generation_;
+  worker_ = std::thread([this, paths = std::move(paths), open = std::move(open), wantDevice, generation] {
+    Opened o;
+    for (const std::string& path : paths) {
+      std::string error;
+      o.clips.push_back(AudioClip::Load(path, error));
+      if (!o.clips.back()) o.errors.push_back(error);
+    }
+    bool cancelled;
+    {
+      std::unique_lock lock(workMutex_);
+      workWake_.wait(lock, [this] { return probe_ || cancel_; });
+      cancelled = cancel_;
+    }
+    if (!cancelled && wantDevice) o.device = open(o.error);
+    {
+      std::lock_guard lock(workMutex_);
+      opened_ = std::move(o);
+      cancelled = cancel_;
+    }
+    if (!cancelled) MainThreadDispatcher::Enqueue([generation] { Instance().HandOver(generation); });
+  });
+#endif
+}
+
+void AudioSystem::HandOver(uint64_t generation) {
+  if (generation != generation_ || !worker_.joinable()) return;
+  worker_.join();
+  Opened o = std::move(opened_);
+  opened_ = {};
+  for (size_t i = 0; i < awaited_.size() && i < o.clips.size(); ++i) {
+    AudioClip& into = *awaited_[i];
+    if (const std::shared_ptr<AudioClip>& read = o.clips[i]) {
+      into.sampleRate_ = read->sampleRate_;
+      into.channels_ = read->channels_;
+      into.samples_ = std::move(read->samples_);
+    } else {
+      clips_[into.name_] = nullptr;  // a failure is kept, as Clip() keeps it
+    }
+  }
+  awaited_.clear();
+  for (const std::string& e : o.errors) Log::Error("{}", e);
+  if (o.device)
+    SetBackend(std::move(o.device));
+  else if (!o.error.empty())
+    Log::Warning("no sound device ({}); sounds are silent", o.error);
+}
+
+void AudioSystem::Shutdown() {
+  if (worker_.joinable()) {
+    {
+      std::lock_guard lock(workMutex_);
+      cancel_ = true;
+    }
+    workWake_.notify_all();
+    worker_.join();
+    opened_ = {};  // a device opened meanwhile closes here, on this thread
+    awaited_.clear();
+  }
+  UseSilent();
 }
 
 void AudioSystem::UseSilent() {
@@ -67,7 +154,18 @@ bool AudioSystem::IsPlaying(VoiceId voice) const { return voice != 0 && backend_
 void AudioSystem::SetVolume(VoiceId voice, float volume) {
   backend_->SetVolume(voice, std::clamp(volume, 0.0f, 1.0f) * masterVolume_);
 }
-void AudioSystem::Update(float realSeconds) { backend_->Update(realSeconds); }
+void AudioSystem::Update(float realSeconds) {
+  // The first Update after a background request comes before that frame is drawn; the
+  // second comes after it is on screen.
+  if (worker_.joinable() && ++updatesSinceRequest_ == 2) {
+    {
+      std::lock_guard lock(workMutex_);
+      probe_ = true;
+    }
+    workWake_.notify_all();
+  }
+  backend_->Update(realSeconds);
+}
 void AudioSystem::SetMasterVolume(float volume) { masterVolume_ = std::clamp(volume, 0.0f, 1.0f); }
 
 int AudioSystem::PlayCount(std::string_view clipName) const {

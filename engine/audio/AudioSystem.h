@@ -1,10 +1,16 @@
 #pragma once
 #include <array>
+#include <cstdint>
+#include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "audio/AudioBackend.h"
 
@@ -23,12 +29,24 @@ class AudioSystem {
   // a CI machine under Xvfb) it stays silent and writes one log line; it never fails.
   // Returns whether a device was opened.
   bool OpenDevice();
+  // OpenDevice and the loading of the named clips on a worker thread, so neither device
+  // probing (tens of milliseconds; a hundred more with no sound card) nor file reads hold
+  // up a frame. The clips are in the cache at once, empty (heard as nothing) until their
+  // samples arrive; the device is probed once the first frame has been drawn (from the
+  // second Update on). Both are handed over at a frame start through the main-thread
+  // dispatcher. Plays before that are counted, not heard. The browser build does it all
+  // at once: its audio belongs to the page's thread.
+  using DeviceOpener = std::function<std::unique_ptr<AudioBackend>(std::string& error)>;
+  void OpenDeviceInBackground(const std::vector<std::string>& clipNames, DeviceOpener open = nullptr);
+  // Whether a background opening has not been handed over yet.
+  bool OpeningInBackground() const { return worker_.joinable(); }
   void UseSilent();
   void SetBackend(std::unique_ptr<AudioBackend> backend);
   const AudioBackend& Backend() const { return *backend_; }
   bool IsSilent() const;
-  // Stops everything and goes back to silent (closes the device).
-  void Shutdown() { UseSilent(); }
+  // Stops everything and goes back to silent (closes the device); a background opening
+  // still under way is waited for and dropped.
+  void Shutdown();
 
   VoiceId Play(const AudioClip& clip, float volume = 1);
   void Stop(VoiceId voice);
@@ -61,6 +79,24 @@ class AudioSystem {
 
  private:
   AudioSystem();
+  ~AudioSystem();
+  void HandOver(uint64_t generation);
+
+  // What the worker makes, under workMutex_.
+  struct Opened {
+    std::unique_ptr<AudioBackend> device;
+    std::string error;
+    std::vector<std::shared_ptr<AudioClip>> clips;  // in the order asked, null for a failure
+    std::vector<std::string> errors;
+  };
+  std::thread worker_;
+  std::mutex workMutex_;
+  std::condition_variable workWake_;
+  bool probe_ = false, cancel_ = false;
+  int updatesSinceRequest_ = 0;
+  uint64_t generation_ = 0;  // of the latest request; a stale hand-over is ignored
+  Opened opened_;
+  std::vector<std::shared_ptr<AudioClip>> awaited_;  // the empty clips handed out
 
   std::unique_ptr<AudioBackend> backend_;
   float masterVolume_ = 1;

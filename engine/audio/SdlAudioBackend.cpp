@@ -37,6 +37,12 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
   return b;
 }
 
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::OpenOnWorker(std::string& error) {
+  auto b = Open(error);
+  SDL_TLSCleanup();
+  return b;
+}
+
 SdlAudioBackend::~SdlAudioBackend() {
   Mix_HaltChannel(-1);
   Mix_CloseAudio();

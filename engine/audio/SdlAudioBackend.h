@@ -15,6 +15,9 @@ class SdlAudioBackend : public AudioBackend {
   // Opens the device; null with the reason in `error` when there is none (no sound card,
   // no audio server, a CI machine).
   static std::unique_ptr<SdlAudioBackend> Open(std::string& error);
+  // Open from a thread SDL did not make and that ends soon after: SDL's data for this
+  // thread (its error text) is freed before returning, as SDL would not free it.
+  static std::unique_ptr<SdlAudioBackend> OpenOnWorker(std::string& error);
   ~SdlAudioBackend() override;
 
   std::string_view Name() const override { return "SDL_mixer"; }

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 
 #include "audio/AudioSystem.h"
+#include "presentation/GameAudioManager.h"
 #include "presentation/food/FoodModelFactory.h"
 #include "haptics/Haptics.h"
 #include "platform/App.h"
@@ -23,10 +24,12 @@ bool GameStartup::Prepare(const ff::AppOptions& options) {
   ADTrader::SetFillMode(Ad::ParseFillMode(options.ads).value_or(Ad::FillMode::House));
   ADTrader::SetSeed(options.seed);
   AppLinkService::SetLaunchLink(options.openUrl);
-  // Headless runs keep the silent audio and no haptic device.
+  // Headless runs keep the silent audio and no haptic device. The sound device opens and
+  // the clips load on a worker, so the first frame waits for neither; the loading
+  // screen lasts long enough that the game's first click is heard.
   if (!options.headless) {
-    ff::AudioSystem::Instance().OpenDevice();
     ff::Haptics::Instance().OpenGamepads();
+    ff::AudioSystem::Instance().OpenDeviceInBackground(GameAudioManager::ClipNames());
     if (ff::App* app = ff::App::CurrentOrNull()) {
       app->onExit.push_back([] {
         ff::AudioSystem::Instance().Shutdown();

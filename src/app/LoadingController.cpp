@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "audio/AudioSystem.h"
 #include "model/ApplicationModel.h"
 #include "platform/App.h"
 #include "scene/SceneManager.h"
@@ -67,6 +68,10 @@ ff::Routine LoadingController::LoadGameScene() {
     SetFillAmount(fillAmount + 0.04f);
     co_await ff::WaitFrame{};
   }
+  // The game's first click is heard: the sound device opening on its worker is waited
+  // for, three seconds at most (a sound server that hangs must not hold the game).
+  for (int frame = 0; frame < 90 && ff::AudioSystem::Instance().OpeningInBackground(); ++frame)
+    co_await ff::WaitFrame{};
   StopRoutine(textRoutine);
   async->SetAllowSceneActivation(true);
 }

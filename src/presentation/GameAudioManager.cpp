@@ -29,6 +29,30 @@ void GameAudioManager::Start() {
       scenes->DontDestroyOnLoad(NodePtr());
 }
 
+namespace {
+// Each sound's clip name and the source it plays from (the gems apart: a list).
+struct Sound {
+  const char* name;
+  ff::AudioSource* GameAudioManager::*source;
+};
+constexpr Sound kSounds[] = {
+    {"button", &GameAudioManager::button},     {"completed", &GameAudioManager::completed},
+    {"flip", &GameAudioManager::flip},         {"gift", &GameAudioManager::gift},
+    {"gift02", &GameAudioManager::gift02},     {"next", &GameAudioManager::next},
+    {"shake", &GameAudioManager::shake},       {"window01", &GameAudioManager::window01},
+    {"window02", &GameAudioManager::window02}, {"eatCrunch", &GameAudioManager::eatCrunch},
+    {"plateWobble", &GameAudioManager::plateWobble}, {"win", &GameAudioManager::win},
+    {"flyKey", &GameAudioManager::flyKey},
+};
+}  // namespace
+
+std::vector<std::string> GameAudioManager::ClipNames() {
+  std::vector<std::string> names;
+  for (int i = 0; i < kGemCount; ++i) names.push_back("gem" + std::to_string(i));
+  for (const Sound& s : kSounds) names.emplace_back(s.name);
+  return names;
+}
+
 void GameAudioManager::CreateSources() {
   auto& audio = ff::AudioSystem::Instance();
   auto make = [&](const std::string& name) {
@@ -37,19 +61,7 @@ void GameAudioManager::CreateSources() {
   };
   gemList.clear();
   for (int i = 0; i < kGemCount; ++i) gemList.push_back(make("gem" + std::to_string(i)));
-  button = make("button");
-  completed = make("completed");
-  flip = make("flip");
-  gift = make("gift");
-  gift02 = make("gift02");
-  next = make("next");
-  shake = make("shake");
-  window01 = make("window01");
-  window02 = make("window02");
-  eatCrunch = make("eatCrunch");
-  plateWobble = make("plateWobble");
-  win = make("win");
-  flyKey = make("flyKey");
+  for (const Sound& s : kSounds) this->*s.source = make(s.name);
   gemIdx = 0;
 }
 

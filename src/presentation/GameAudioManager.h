@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "scene/Component.h"
@@ -37,6 +38,8 @@ class GameAudioManager : public ff::Component {
   ff::AudioSource* win = nullptr;
   ff::AudioSource* flyKey = nullptr;
 
+  // The clips of every sound, as the generator names them.
+  static std::vector<std::string> ClipNames();
   // Gives every sound a child node with its source, loaded from the generated clips.
   void CreateSources();
   // Index of the next gem sound.

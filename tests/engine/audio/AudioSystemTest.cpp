@@ -209,3 +209,75 @@ TEST_F(AudioSystemTest, FrameLoopEndsSilentVoicesOnTime) {
 }
 
 }  // namespace
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "audio/SdlAudioBackend.h"
+#include "platform/App.h"
+#include "platform/HeadlessPlatform.h"
+
+namespace {
+
+// Frames until the background opening is handed over, five seconds of real time at most
+// (the worker runs on real time; the frames are the app's).
+bool RunUntilOpened(ff::App& app) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (ff::AudioSystem::Instance().OpeningInBackground() && std::chrono::steady_clock::now() < end) {
+    app.RunFrames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return !ff::AudioSystem::Instance().OpeningInBackground();
+}
+
+TEST_F(AudioSystemTest, BackgroundOpeningProbesAfterTheFirstFrameAndHandsOverAtAFrameStart) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ff::App app(ff::AppOptions{}, std::make_unique<ff::HeadlessPlatform>());
+  std::atomic<bool> probed{false};
+  std::string log;
+  ff::Log::SetCapture(&log);
+  audio().OpenDeviceInBackground({"flip", "no-such-clip"}, [&](std::string& error) -> std::unique_ptr<ff::AudioBackend> {
+    probed = true;
+    return ff::SdlAudioBackend::OpenOnWorker(error);
+  });
+  const auto flip = audio().Clip("flip");
+  ASSERT_TRUE(flip) << "handed out at once, its samples come later";
+  app.RunFrames(1);
+  EXPECT_FALSE(probed) << "the first frame is drawn before the device is probed";
+  audio().Play(*flip);  // before the hand-over: counted, not heard
+  EXPECT_TRUE(audio().IsSilent());
+
+  ASSERT_TRUE(RunUntilOpened(app));
+  EXPECT_EQ(audio().Backend().Name(), "SDL_mixer");
+  EXPECT_EQ(audio().Clip("flip"), flip);
+  EXPECT_GT(flip->FrameCount(), 0u);
+  EXPECT_NE(audio().Play(*flip), 0u);
+  EXPECT_EQ(audio().PlayCount("flip"), 2);
+  EXPECT_EQ(audio().Clip("no-such-clip"), nullptr);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << "the missing clip, once: " << log;
+  audio().Shutdown();
+  audio().ClearClipCache();
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+// A run that ends before its second frame (--frames 1) never probes the device and does
+// not wait for it.
+TEST_F(AudioSystemTest, ShutdownBeforeTheProbeDropsTheBackgroundOpening) {
+  ff::App app(ff::AppOptions{}, std::make_unique<ff::HeadlessPlatform>());
+  std::atomic<bool> probed{false};
+  audio().OpenDeviceInBackground({"flip"}, [&](std::string&) -> std::unique_ptr<ff::AudioBackend> {
+    probed = true;
+    return nullptr;
+  });
+  app.RunFrames(1);
+  audio().Shutdown();
+  EXPECT_FALSE(audio().OpeningInBackground());
+  EXPECT_FALSE(probed);
+  EXPECT_TRUE(audio().IsSilent());
+  app.RunFrames(2);  // nothing is handed over after the shutdown
+  EXPECT_TRUE(audio().IsSilent());
+  audio().ClearClipCache();
+}
+
+}  // namespace

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/GameStartup.h"
 #include "app/LoadingController.h"
+#include "audio/AudioSystem.h"
 #include "core/Log.h"
 #include "model/ApplicationModel.h"
 #include "model/LevelDataModel.h"
@@ -91,6 +95,46 @@ TEST_F(Loading, DataDoneBeforeTheCreepPhaseFillsTheBarInTwentyFiveFramesThenActi
   EXPECT_EQ(Steps(fills, 0.02f), 0);
   EXPECT_EQ(fills[26], 1.0f);
   EXPECT_EQ(Active(), "GAME");
+}
+
+// A sound device opening on its worker until the promise is kept; the data is ready at once.
+std::promise<void> OpenDeviceSlowly() {
+  LoadingController::dataLoader = [](auto done, auto) { return FinishAfter(0, done); };
+  std::promise<void> release;
+  ff::AudioSystem::Instance().OpenDeviceInBackground(
+      {}, [released = release.get_future().share()](std::string& error) -> std::unique_ptr<ff::AudioBackend> {
+        released.wait();
+        error = "the test's device";
+        return nullptr;
+      });
+  return release;
+}
+
+// The game scene's first click is heard: it waits for a sound device still opening.
+TEST_F(Loading, TheGameSceneWaitsForTheSoundDeviceStillOpening) {
+  std::promise<void> release = OpenDeviceSlowly();
+  Launch();
+  EXPECT_EQ(FillsUntilGame(60).size(), 60u) << "held after the bar is full";
+  release.set_value();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (ff::AudioSystem::Instance().OpeningInBackground() && std::chrono::steady_clock::now() < end) {
+    app->RunFrames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  app->RunFrames(2);
+  EXPECT_EQ(Active(), "GAME");
+}
+
+// A sound server that hangs holds the game scene three seconds at most.
+TEST_F(Loading, AHangingSoundDeviceHoldsTheGameSceneThreeSecondsAtMost) {
+  std::promise<void> release = OpenDeviceSlowly();
+  Launch();
+  const auto fills = FillsUntilGame(200);
+  EXPECT_EQ(Active(), "GAME");
+  EXPECT_EQ(fills.size(), 28u + 90u);
+  EXPECT_TRUE(ff::AudioSystem::Instance().OpeningInBackground());
+  release.set_value();
+  ff::AudioSystem::Instance().Shutdown();
 }
 
 TEST_F(Loading, TheDrawnBarAndTextFollowTheController) {
