@@ -8,9 +8,7 @@
 #include "scene/Scene.h"
 #include "support/GameSceneFixture.h"
 #include "tween/TweenManager.h"
-#include "ui/Animator.h"
 #include "ui/Button.h"
-#include "ui/ScrollRect.h"
 #include "ui/Text.h"
 #include "ui/UiMeshes.h"
 #include "ui/game/GamePassPage.h"
@@ -192,78 +190,51 @@ TEST_F(FoodPageTest, TheLastFoodUnlockedWhileOpenStopsBothPulsesAndCoversTheBuyB
   EXPECT_TRUE(Covered());
 }
 
-TEST_F(FoodPageTest, BuyingPaysAtOnceOwnsTheFoodAndLogsTheSpendAfterTheReveal) {
+// The purchase itself is the gift page's; here, what the collection below does with it.
+TEST_F(FoodPageTest, TheBuyButtonOpensTheGiftPageAndThePageBelowFollowsThePurchase) {
   User().SetMoneyCount(300);
   OpenFromHud();
-  const size_t ownedBefore = User().UnlockFoodList().size();
   TapNode(&page->obtainFoodBtn->GetNode());
   ASSERT_TRUE(gift->IsOpen());
   EXPECT_EQ(Events("game_random_furniture_click"), 1u);
-  EXPECT_EQ(User().MoneyCount(), 150);
-  EXPECT_EQ(User().UnlockFoodInFoodPageCostMoney(), 175);
-  EXPECT_EQ(User().UnlockFoodList().size(), ownedBefore + 1);
   const int32_t bought = User().UnlockFoodList().back();
-  EXPECT_TRUE(page->foodFrameList.at(bought)->isUnlock);
-  EXPECT_EQ(page->obtainFoodMoneyText->GetText(), "175");  // the page below follows
-  EXPECT_EQ(Events("consume_coin"), 0u);
-  EXPECT_FALSE(gift->closeBtn->GetNode().ActiveSelf());
-  Seconds(1.6f);
-  EXPECT_EQ(Events("consume_coin"), 1u);
-  EXPECT_EQ(gift->contentAnimator->CurrentState(), FoodGiftPage::kVideoObtain);  // no video ready: no offer
-  Seconds(1.0f);
-  ASSERT_TRUE(gift->closeBtn->GetNode().ActiveInHierarchy());
-  TapNode(&gift->closeBtn->GetNode());
-  EXPECT_FALSE(gift->IsOpen());
-  EXPECT_TRUE(page->IsOpen());
+  FoodPageFoodFrame* tile = page->foodFrameList.at(bought);
+  EXPECT_TRUE(tile->isUnlock);
+  EXPECT_TRUE(ff::Tweens().IsTweening(tile->foodRoot));
+  EXPECT_EQ(page->procressText->GetText(), "6/" + std::to_string(ApplicationModel::foodList.size()));
+  EXPECT_EQ(page->titleMoneyText->GetText(), "150");
+  EXPECT_EQ(page->obtainFoodMoneyText->GetText(), "175");
+  // 150 left for a price of 175: the buy button is covered and still, the video asks to
+  // be watched (and, with none ready, shows that it is loading).
+  EXPECT_TRUE(Covered());
+  EXPECT_FALSE(Pulsing(page->obtainFoodBtn));
+  EXPECT_FLOAT_EQ(page->obtainFoodBtn->GetNode().LocalScale().x, 1);
+  EXPECT_TRUE(Pulsing(page->obtainMoneyVideoBtn));
+  EXPECT_TRUE(page->obtainMoneyVideoBtnLoadReward->ActiveSelf());
 }
 
-TEST_F(FoodPageTest, WithFiveAndNineOnSaleFiveIsBoughtNineIsOfferedAndAWatchedVideoGivesItFree) {
-  User().SetMoneyCount(500);
-  std::vector<int32_t> keep{5, 9};
-  for (int32_t r : ApplicationModel::RewardFoodIndexList) keep.push_back(r);
-  Own(AllBut(keep));
-  ads->rewardReady = true;
-  OpenFromHud();
-  TapNode(&page->obtainFoodBtn->GetNode());
-  ASSERT_TRUE(gift->IsOpen());
-  const auto& owned = User().UnlockFoodList();
-  EXPECT_NE(std::find(owned.begin(), owned.end(), 5), owned.end());
-  Seconds(1.6f);
-  EXPECT_EQ(gift->contentAnimator->CurrentState(), FoodGiftPage::kObtain);
-  EXPECT_EQ(gift->rewardFoodIdx, 9);
-  Seconds(1.2f);
-  const int32_t coins = User().MoneyCount(), purchases = User().UnlockFoodTimeInFoodPage();
-  TapNode(&gift->videoBtn->GetNode());
-  ASSERT_EQ(ads->shown.size(), 1u);
-  ads->Watched();
-  Seconds(2.0f);
-  EXPECT_NE(std::find(owned.begin(), owned.end(), 9), owned.end());
-  EXPECT_EQ(User().MoneyCount(), coins);
-  EXPECT_EQ(User().UnlockFoodTimeInFoodPage(), purchases);
-  EXPECT_EQ(gift->nameText->GetText(), ApplicationModel::foodList[9]);
-  EXPECT_EQ(gift->contentAnimator->CurrentState(), FoodGiftPage::kVideoObtain);
-  // Nothing left on sale now: the buy button below cannot be used.
-  TapNode(&gift->closeBtn->GetNode());
-  EXPECT_EQ(Events("game_video_button_click"), 1u);
-}
-
-TEST_F(FoodPageTest, TheLastFoodOnSaleIsBoughtWithoutAnOffer) {
+TEST_F(FoodPageTest, OnceTheLastFoodOnSaleIsBoughtTheBuyButtonCannotBeUsed) {
   User().SetMoneyCount(500);
   std::vector<int32_t> keep{5};
   for (int32_t r : ApplicationModel::RewardFoodIndexList) keep.push_back(r);
   Own(AllBut(keep));
-  ads->rewardReady = true;
   OpenFromHud();
   TapNode(&page->obtainFoodBtn->GetNode());
-  Seconds(1.6f);
-  EXPECT_EQ(gift->contentAnimator->CurrentState(), FoodGiftPage::kVideoObtain);
-  Seconds(1.0f);
+  ASSERT_TRUE(gift->IsOpen());
+  Seconds(3);
   TapNode(&gift->closeBtn->GetNode());
+  ASSERT_FALSE(gift->IsOpen());
   Platform().KeyPress(ff::KeyCode::Escape);
   Seconds(0.6f);
   ASSERT_FALSE(page->IsOpen());
   OpenFromHud();
   EXPECT_FALSE(page->obtainFoodBtn->Interactable());
+  EXPECT_FALSE(Pulsing(page->obtainFoodBtn));
+  EXPECT_FALSE(Pulsing(page->obtainMoneyVideoBtn));
+  const int32_t coins = User().MoneyCount();
+  TapNode(&page->obtainFoodBtn->GetNode());
+  EXPECT_FALSE(gift->IsOpen());
+  EXPECT_EQ(User().MoneyCount(), coins);
 }
 
 TEST_F(FoodPageTest, TheTilesScrollByDragAndWheelAndTilesOutOfViewAreNotDrawn) {
