@@ -69,6 +69,7 @@ std::optional<BoardMove> AutoPlayer::NextMove() const {
 
 void AutoPlayer::Update() {
   if (step == 0 && ads.Update()) return;  // an ad card is up: its buttons first
+  if (step == 0 && menus.Update()) return;  // a menu is open: the board waits under it
   GameManager* gm = GameManager::Instance();
   if (!gm || gm->Level().FoodList().empty()) return;
   if (quitWhenNextLevelStarts && !gm->PassGame()) {
@@ -104,6 +105,7 @@ void AutoPlayer::Update() {
 
   if (!gm->AcceptsInput() || !BoardAtRest()) return;
   if (ads.TrySkipLevel(gm->LvId())) return;
+  if (menus.TryOpen(gm->LvId())) return;
   const std::optional<BoardMove> move = NextMove();
   if (!move) {
     // A board that cannot be won any more (moved by hand): take the last move back.

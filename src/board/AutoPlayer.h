@@ -8,6 +8,7 @@
 #include "core/Math.h"
 #include "input/Input.h"
 #include "scene/Component.h"
+#include "ui/pages/MenusAutoPlayer.h"
 
 class GameManager;
 
@@ -15,12 +16,12 @@ class GameManager;
 // move (from the solver) it puts the pointer down on the stack's screen point, moves it
 // one step a frame towards the neighbour until past the swipe threshold and lifts it;
 // on a won level it taps the pass prompt three times. Ad cards are played first, by
-// AdAutoPlayer. With a level limit it quits once that many levels have been passed,
+// AdAutoPlayer, then the menus opened from the HUD, by MenusAutoPlayer. With a level limit it quits once that many levels have been passed,
 // printing a line per level.
 class AutoPlayer : public ff::Component {
  public:
   // levelLimit < 0: plays on for ever. `out` receives the per-level lines (may be null).
-  AutoPlayer(int levelLimit, std::FILE* out) : levelLimit(levelLimit), out(out) {}
+  AutoPlayer(int levelLimit, std::FILE* out) : levelLimit(levelLimit), out(out), menus(out) {}
 
   static constexpr float kStepPixels = 20;  // past the 50-pixel threshold at the third step
   static constexpr int kTapGapFrames = 9;   // between bites: each squash takes 0.2 s
@@ -51,5 +52,6 @@ class AutoPlayer : public ff::Component {
   int taps = 0;
   bool promptUp = false;
   AdAutoPlayer ads;
+  MenusAutoPlayer menus;
   bool quitWhenNextLevelStarts = false;
 };

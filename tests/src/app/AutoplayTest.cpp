@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -72,6 +73,38 @@ TEST(Autoplay, ThreeLevelsArePlayedThroughTheInputPathPassedStoredAndLogged) {
   }
   EXPECT_EQ(starts, 4) << "the run ends once the level after the last won one has started";
   EXPECT_EQ(finishes, 3);
+}
+
+TEST(Autoplay, TheMenusAreOpenedFromTheHudAFoodIsBoughtThroughThemAndASwitchTurnedOff) {
+  TempDir dir("autoplay-menus");
+  const GameRun r = Game("--headless --autoplay --levels 30 --seed 3 --profile '" + dir.path.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.out;
+  int foodPages = 0, flipped = 0;
+  long long paid = 0, spent = 0;
+  std::vector<int> bought;
+  for (const std::string& l : Lines(r.out)) {
+    foodPages += l.rfind("menus: opened the food collection page", 0) == 0;
+    flipped += l == "menus: flipped the sound switch off";
+    if (l.rfind("paid ", 0) == 0) paid += std::stoll(l.substr(5));
+    int food = 0, price = 0;
+    if (std::sscanf(l.c_str(), "menus: bought food %d (%*[^)]) for %d coins", &food, &price) == 2) {
+      bought.push_back(food);
+      spent += price;
+    }
+  }
+  EXPECT_GE(foodPages, 1) << r.out;
+  ASSERT_GE(bought.size(), 1u) << r.out;
+  EXPECT_EQ(flipped, 1) << r.out;
+
+  ff::Prefs prefs;
+  ASSERT_TRUE(prefs.Open((dir.path / "prefs.db").string()));
+  EXPECT_EQ(prefs.GetString("isOpenSound"), "False");
+  std::string owned = prefs.GetString("userUnlockFoodList");  // "[0,1,...]" as ",0,1,...,"
+  std::replace(owned.begin(), owned.end(), '[', ',');
+  std::replace(owned.begin(), owned.end(), ']', ',');
+  for (int food : bought) EXPECT_NE(owned.find("," + std::to_string(food) + ","), std::string::npos) << food << " in " << owned;
+  EXPECT_EQ(prefs.GetInt("userUnlockFoodTimeInFoodPage", -1), static_cast<int>(bought.size()));
+  EXPECT_EQ(prefs.GetInt("userMoneyCount", -1), paid - spent) << "each purchase is paid once";
 }
 
 TEST(Autoplay, TheSameSeedPlaysTheSameGame) {
