@@ -175,6 +175,10 @@ void Prefs::OpenInMemory() {
 
 void Prefs::Close() {
   std::lock_guard lock(mutex_);
+  // A batch still open is cut short, not thrown away.
+  if (inTransaction_ && db_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  batchDepth_ = 0;
+  batch_.clear();
   CloseLocked();
 }
 
@@ -240,6 +244,9 @@ bool Prefs::Prepare() {
 }
 
 void Prefs::CloseLocked() {
+  // A batch's open transaction goes with the connection (rolled back): a store switched
+  // after a failure has the batch's changes copied in already.
+  inTransaction_ = false;
   // Held changes get a last chance, and are not dropped without a word.
   if (holding_) TrySaveLocked();
   if (holding_ && canSave_ && (heldClearAll_ || !held_.empty()))
@@ -485,13 +492,16 @@ int Prefs::Apply(const std::string& key, const Value& value) {
 void Prefs::Change(const std::string& key, const Value& value) {
   std::lock_guard lock(mutex_);
   EnsureOpenLocked();
+  if (batchDepth_ > 0) batch_[key] = value;
   auto hold = [&] {
     Apply(key, value);
     held_[key] = value;
+    // What the batch changed before the file failed was never committed: it is held too.
+    for (const auto& [k, v] : batch_) held_[k] = v;
   };
   if (holding_) {
     hold();
-    TrySaveLocked();
+    if (batchDepth_ == 0) TrySaveLocked();
     return;
   }
   // One retry: a file found damaged mid-run is replaced and the change goes to the new one.
@@ -500,6 +510,7 @@ void Prefs::Change(const std::string& key, const Value& value) {
     if (rc == SQLITE_DONE) return;
     if (IsDamaged(rc) && !path_.empty()) {
       ReplaceDamagedLocked(path_, sqlite3_errstr(rc));
+      ReapplyBatchLocked();
     } else if (!path_.empty()) {
       HoldChangesLocked(path_, sqlite3_errstr(rc), db_);
     } else {
@@ -508,6 +519,53 @@ void Prefs::Change(const std::string& key, const Value& value) {
     }
     if (holding_) return hold();
   }
+}
+
+void Prefs::ReapplyBatchLocked() {
+  if (batchDepth_ == 0 || !db_) return;
+  if (!holding_ && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
+    inTransaction_ = true;
+  for (const auto& [k, v] : batch_) {
+    Apply(k, v);
+    if (holding_) held_[k] = v;
+  }
+}
+
+void Prefs::BeginBatch() {
+  std::lock_guard lock(mutex_);
+  EnsureOpenLocked();
+  if (batchDepth_++ > 0) return;
+  batch_.clear();
+  // Held changes are saved at the end instead; in memory there is nothing to kill.
+  if (db_ && !holding_ && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
+    inTransaction_ = true;
+}
+
+void Prefs::EndBatch() {
+  std::lock_guard lock(mutex_);
+  if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+  if (inTransaction_) {
+    inTransaction_ = false;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      const int rc = sqlite3_extended_errcode(db_);
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      // As a single change that failed: a damaged file is replaced, else the batch is held.
+      batchDepth_ = 1;
+      if (IsDamaged(rc) && !path_.empty()) {
+        ReplaceDamagedLocked(path_, sqlite3_errstr(rc));
+      } else if (!path_.empty()) {
+        HoldChangesLocked(path_, sqlite3_errstr(rc), db_);
+      }
+      ReapplyBatchLocked();
+      batchDepth_ = 0;
+      if (inTransaction_) {
+        inTransaction_ = false;
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+      }
+    }
+  }
+  batch_.clear();
+  if (holding_) TrySaveLocked();
 }
 
 void Prefs::SetInt(const std::string& key, int value) { Change(key, value); }
@@ -591,7 +649,7 @@ bool Prefs::HasKey(const std::string& key) {
 
 void Prefs::Save() {
   std::lock_guard lock(mutex_);
-  if (checkpoint_ && !holding_) Step(checkpoint_);
+  if (checkpoint_ && !holding_ && !inTransaction_) Step(checkpoint_);
 }
 
 Prefs& Prefs::Default() {

@@ -58,6 +58,24 @@ class Prefs {
   // Writes are already durable; this only folds the write-ahead log into the main file.
   void Save();
 
+  // Changes made between BeginBatch and the matching EndBatch reach the file together, in
+  // one transaction at EndBatch: killed in between, the file has none of them, so values
+  // that only make sense together (a price paid and what it bought) never part. Reads in
+  // between see them. Batches nest; the outermost end commits. A change from another
+  // thread meanwhile joins the batch. Prefer the Batch guard.
+  void BeginBatch();
+  void EndBatch();
+  class Batch {
+   public:
+    explicit Batch(Prefs& prefs) : prefs_(prefs) { prefs_.BeginBatch(); }
+    ~Batch() { prefs_.EndBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    Prefs& prefs_;
+  };
+
   // The game's store. The app opens it at start-up with OpenDefault; used before that it
   // is an in-memory store (with a warning), so nothing ever writes a stray file.
   static Prefs& Default();
@@ -86,6 +104,8 @@ class Prefs {
   // Applies one change to the connection in use; returns SQLite's result code.
   int Apply(const std::string& key, const Value& value);
   void Change(const std::string& key, const Value& value);
+  // After a failure in a batch switched stores: the batch's changes go to the new one too.
+  void ReapplyBatchLocked();
   // The file is damaged: keep what reads back, move it aside, start a fresh store.
   // (By value: callers pass path_, which the switch of connections clears.)
   void ReplaceDamagedLocked(std::string path, std::string why);
@@ -112,6 +132,10 @@ class Prefs {
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
   sqlite3_stmt* checkpoint_ = nullptr;
+  // The open batch: its depth, whether its transaction is open on db_, and its changes.
+  int batchDepth_ = 0;
+  bool inTransaction_ = false;
+  Rows batch_;
 };
 
 }  // namespace ff

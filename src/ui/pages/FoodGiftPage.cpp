@@ -5,6 +5,7 @@
 #include "model/ApplicationModel.h"
 #include "model/UserDataModel.h"
 #include "platform/App.h"
+#include "prefs/Prefs.h"
 #include "presentation/GameAudioManager.h"
 #include "scene/Node.h"
 #include "scene/Resources.h"
@@ -96,12 +97,16 @@ void FoodGiftPage::ShowModel() {
 }
 
 ff::Routine FoodGiftPage::Purchase() {
-  // Paid and owned before anything is shown.
+  // Paid and owned before anything is shown, and stored as one: a kill at any moment
+  // leaves either the coins and the food as they were, or the purchase whole.
   UserDataModel& user = ApplicationModel::User();
   const int32_t price = user.UnlockFoodInFoodPageCostMoney();
-  user.SetMoneyCount(user.MoneyCount() - price);
-  user.SetUnlockFoodTimeInFoodPage(user.UnlockFoodTimeInFoodPage() + 1);
-  ApplicationModel::UnLockFood(rewardFoodIdx);
+  {
+    const ff::Prefs::Batch purchase(ff::Prefs::Default());
+    user.SetMoneyCount(user.MoneyCount() - price);
+    user.SetUnlockFoodTimeInFoodPage(user.UnlockFoodTimeInFoodPage() + 1);
+    ApplicationModel::UnLockFood(rewardFoodIdx);
+  }
   OpenBox();
   co_await ff::WaitSeconds{kBoxSeconds};
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -161,6 +162,62 @@ TEST_F(PrefsTest, CommittedWriteSurvivesSigkill) {
   EXPECT_EQ(p.GetString("userUnlockFoodList"), "[0,1,2,3,4,7]");
   EXPECT_GE(p.GetInt("counter", -1), 0);
   EXPECT_TRUE(AsideFiles().empty()) << "a kill must not leave a damaged store";
+}
+
+// A batch is seen at once by its own store, by another connection only once it ends, and
+// nested batches commit at the outermost end.
+TEST_F(PrefsTest, ABatchReachesTheFileWhole) {
+  Prefs p, other;
+  ASSERT_TRUE(p.Open(db_));
+  ASSERT_TRUE(other.Open(db_));
+  p.SetInt("userMoneyCount", 300);
+  {
+    Prefs::Batch outer(p);
+    p.SetInt("userMoneyCount", 150);
+    {
+      Prefs::Batch inner(p);
+      p.SetString("userUnlockFoodList", "[0,1,2,3,4,7]");
+      p.DeleteKey("gone");
+    }
+    EXPECT_EQ(p.GetInt("userMoneyCount"), 150);
+    EXPECT_EQ(p.GetString("userUnlockFoodList"), "[0,1,2,3,4,7]");
+    EXPECT_EQ(other.GetInt("userMoneyCount"), 300);
+    EXPECT_FALSE(other.HasKey("userUnlockFoodList"));
+  }
+  EXPECT_EQ(other.GetInt("userMoneyCount"), 150);
+  EXPECT_EQ(other.GetString("userUnlockFoodList"), "[0,1,2,3,4,7]");
+  p.SetInt("after", 1);  // back to one transaction a change
+  EXPECT_EQ(other.GetInt("after"), 1);
+}
+
+// Killed inside a batch, the child leaves none of it; killed after, all of it.
+TEST_F(PrefsTest, AKillInsideABatchLeavesNoneOfItAndAfterItAll) {
+  for (const bool ended : {false, true}) {
+    SCOPED_TRACE(ended ? "after the batch" : "inside the batch");
+    fs::remove(db_);
+    fs::remove(db_ + "-wal");
+    fs::remove(db_ + "-shm");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      Log::SetCapture(nullptr);
+      Prefs p;
+      if (!p.Open(db_)) _exit(2);
+      p.SetInt("userMoneyCount", 300);
+      p.BeginBatch();
+      p.SetInt("userMoneyCount", 150);
+      p.SetString("userUnlockFoodList", "[0,1,2,3,4,7]");
+      if (ended) p.EndBatch();
+      raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    Prefs p;
+    ASSERT_TRUE(p.Open(db_));
+    EXPECT_EQ(p.GetInt("userMoneyCount"), ended ? 150 : 300);
+    EXPECT_EQ(p.HasKey("userUnlockFoodList"), ended);
+  }
 }
 
 // Each case leaves a bad store at the path; opening must move it aside, log one warning
@@ -349,9 +406,14 @@ TEST_F(PrefsTest, AHealthyStoreThatCannotBeWrittenKeepsEveryValueAndSavesLater) 
       if (!c.afterOpen) c.spoil(dir_.string(), db_);
       const bool opened = p.Open(db_);
       if (c.afterOpen) c.spoil(dir_.string(), db_);
-      p.SetInt("userMoneyCount", 5000);  // a change made while the file takes none
-      p.SetString("userUnlockFoodList", "[0,1,2,3,4,9,12]");
-      p.DeleteKey("isOpenSound");
+      {
+        // Mid-run the changes are one batch, whose commit is what fails: it is held whole.
+        std::optional<Prefs::Batch> batch;
+        if (c.afterOpen) batch.emplace(p);
+        p.SetInt("userMoneyCount", 5000);  // a change made while the file takes none
+        p.SetString("userUnlockFoodList", "[0,1,2,3,4,9,12]");
+        p.DeleteKey("isOpenSound");
+      }
       EXPECT_EQ(opened, c.afterOpen);
       EXPECT_TRUE(p.HasUnsavedChanges());
       EXPECT_EQ(p.GetInt("userMoneyCount"), 5000);
