@@ -65,8 +65,9 @@ FoodGiftPage *BuildFoodGiftPage(ff::Node *canvasNode) {
   ff::Node *content = Stretched(pageNode, "content");
   page->content = content;
   auto *dim = Stretched(content, "Backdrop")->AddComponent<ff::Image>();
+  // Dark enough that the collection below recedes behind the prize.
   dim->SetColor(Color(UiTheme::kBackdrop.r, UiTheme::kBackdrop.g,
-                      UiTheme::kBackdrop.b, 0.82f));
+                      UiTheme::kBackdrop.b, 0.96f));
   ff::Node *panel =
       UiElement(content, "Panel", {0.5f, 0.5f}, {1000, 1500}, {0, 20});
 
@@ -76,7 +77,16 @@ FoodGiftPage *BuildFoodGiftPage(ff::Node *canvasNode) {
   auto *halo = effect->AddComponent<ff::Image>();
   halo->SetShape(ff::ImageShape::Circle);
   halo->SetColor(Color(1, 0.86f, 0.4f, 0.42f));
+  // A soft warm rim fading out round the disc: light, not a flat plate.
+  halo->SetShadow(Color(1, 0.78f, 0.3f, 0.55f), {0, 0}, 140);
   halo->SetRaycastTarget(false);
+  ff::Node *core =
+      UiElement(effect, "Core", {0.5f, 0.5f}, {460, 460}, {0, 0});
+  auto *coreImg = core->AddComponent<ff::Image>();
+  coreImg->SetShape(ff::ImageShape::Circle);
+  coreImg->SetColor(Color(1, 0.95f, 0.72f, 0.5f));
+  coreImg->SetShadow(Color(1, 0.92f, 0.6f, 0.5f), {0, 0}, 90);
+  coreImg->SetRaycastTarget(false);
   for (int i = 0; i < 10; ++i) {
     const float a = i * 36 * ff::kDeg2Rad;
     ff::Image *star = Icon(effect, IconKind::Star, i % 2 ? 54 : 84,
