@@ -16,8 +16,8 @@ class GameManager;
 // move (from the solver) it puts the pointer down on the stack's screen point, moves it
 // one step a frame towards the neighbour until past the swipe threshold and lifts it;
 // on a won level it taps the pass prompt three times. Ad cards are played first, by
-// AdAutoPlayer, then the menus opened from the HUD, by MenusAutoPlayer. With a level limit it quits once that many levels have been passed,
-// printing a line per level.
+// AdAutoPlayer, then the menus opened from the HUD, by MenusAutoPlayer. With a level
+// limit it quits once that many levels have been passed, printing a line per level.
 class AutoPlayer : public ff::Component {
  public:
   // levelLimit < 0: plays on for ever. `out` receives the per-level lines (may be null).

@@ -82,7 +82,6 @@ bool MenusAutoPlayer::TryOpen(int32_t lvId) {
       const UserDataModel& user = ApplicationModel::User();
       Say("opened the food collection page (%d coins, price %d)", user.MoneyCount(),
           user.UnlockFoodInFoodPageCostMoney());
-      ++foodPagesOpened_;
       buyTapped_ = false;
       Tap(food);
       return true;
@@ -120,10 +119,10 @@ bool MenusAutoPlayer::Update() {
     if (!giftReported_) {
       giftReported_ = true;
       offerDecided_ = false;
-      ++bought_;
       const int32_t f = gift->rewardFoodIdx;
-      Say("bought food %d (%s) for %d coins, %d left", f, ApplicationModel::foodList.at(f).c_str(), pricePaid_,
-          ApplicationModel::User().MoneyCount());
+      const bool known = f >= 0 && static_cast<size_t>(f) < ApplicationModel::foodList.size();
+      Say("bought food %d (%s) for %d coins, %d left", f, known ? ApplicationModel::foodList[f].c_str() : "?",
+          pricePaid_, ApplicationModel::User().MoneyCount());
     }
     // Every other offer of a second food is taken; the video's card is the ad player's.
     if (!offerDecided_ && Usable(gift->videoBtn) && Usable(gift->closeBtn)) {
@@ -158,13 +157,11 @@ bool MenusAutoPlayer::Update() {
       // Off only, so the run leaves a switch stored as off.
       if (ApplicationModel::IsOpenSound()) {
         Tap(&settings->soundSwitchImg->GetNode());
-        ++flipped_;
         Say("flipped the sound switch off");
         return true;
       }
       if (ApplicationModel::IsOpenVibrations()) {
         Tap(&settings->vibrateSwitchImg->GetNode());
-        ++flipped_;
         Say("flipped the vibration switch off");
         return true;
       }

@@ -31,10 +31,6 @@ class MenusAutoPlayer {
   // level; true when it tapped.
   bool TryOpen(int32_t lvId);
 
-  int FoodPagesOpened() const { return foodPagesOpened_; }
-  int FoodsBought() const { return bought_; }
-  int SettingsFlipped() const { return flipped_; }
-
  private:
   void Tap(const ff::Node* n);
   // Starts a drag from the centre of `panel` towards `side` (+1 right, -1 left).
@@ -54,5 +50,4 @@ class MenusAutoPlayer {
   bool offerDecided_ = false; // the second food taken or declined, on this gift page
   int offers_ = 0;
   bool settingsDone_ = false; // the switch has been turned this run
-  int foodPagesOpened_ = 0, bought_ = 0, flipped_ = 0;
 };
