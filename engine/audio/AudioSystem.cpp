@@ -120,6 +120,9 @@ void AudioSystem::Shutdown() {
     workWake_.notify_all();
     worker_.join();
     opened_ = {};  // a device opened meanwhile closes here, on this thread
+    // Clips never filled leave the cache, so a later Clip() reads them.
+    for (const std::shared_ptr<AudioClip>& c : awaited_)
+      if (auto it = clips_.find(c->Name()); it != clips_.end() && it->second == c) clips_.erase(it);
     awaited_.clear();
   }
   UseSilent();

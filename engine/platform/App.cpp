@@ -108,7 +108,9 @@ int App::Run() {
     last = start;
     Frame(frames == 0 && !headless ? kHeadlessFrame : dt);
     ++frames;
-    if (!headless) {
+    // No wait after the last frame: a run of N frames ends when the Nth is on screen.
+    const bool last = quit_ || (options_.frames >= 0 && frames >= options_.frames);
+    if (!headless && !last) {
       // Sleep, never spin, until the next frame is due.
       const double next = start + 1.0 / targetFrameRate_;
       const double wait = next - platform_->Now();

@@ -277,6 +277,8 @@ TEST_F(AudioSystemTest, ShutdownBeforeTheProbeDropsTheBackgroundOpening) {
   EXPECT_TRUE(audio().IsSilent());
   app.RunFrames(2);  // nothing is handed over after the shutdown
   EXPECT_TRUE(audio().IsSilent());
+  ASSERT_TRUE(audio().Clip("flip"));
+  EXPECT_GT(audio().Clip("flip")->FrameCount(), 0u) << "read again, not left empty";
   audio().ClearClipCache();
 }
 
