@@ -49,11 +49,14 @@ void EventSystem::RemoveRaycaster(IRaycaster* r) {
 }
 
 Node* EventSystem::RaycastTop(Vec2 screen) {
-  std::vector<IRaycaster*> order = raycasters_;
-  // Stable: of two raycasters with the same order, the later registered is in front.
-  std::stable_sort(order.begin(), order.end(),
-                   [](IRaycaster* a, IRaycaster* b) { return a->RaycastOrder() < b->RaycastOrder(); });
-  std::vector<Node*> hits;
+  std::vector<IRaycaster*>& order = raycastOrder_;
+  order.assign(raycasters_.begin(), raycasters_.end());
+  // Stable (of two raycasters with the same order, the later registered is in front),
+  // and by insertion: there are a handful, and std::stable_sort takes a heap buffer.
+  for (size_t i = 1; i < order.size(); ++i)
+    for (size_t j = i; j > 0 && order[j - 1]->RaycastOrder() > order[j]->RaycastOrder(); --j)
+      std::swap(order[j - 1], order[j]);
+  std::vector<Node*>& hits = raycastHits_;
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     hits.clear();
     (*it)->Raycast(screen, hits);
@@ -85,9 +88,11 @@ void EventSystem::Reset() {
 }
 
 void EventSystem::UpdateHover(Node* hit) {
-  std::vector<Node*> chain;
+  std::vector<Node*>& chain = hoverChain_;
+  chain.clear();
   for (Node* n = hit; n; n = n->Parent()) chain.push_back(n);
-  std::vector<Node*> old;
+  std::vector<Node*>& old = hoverOld_;
+  old.clear();
   for (auto& w : hovered_)
     if (Node* n = w.Get()) old.push_back(n);
   enter_ = hit;

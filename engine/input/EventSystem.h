@@ -113,6 +113,12 @@ class EventSystem {
 
   int dragThreshold_ = 10;
   std::vector<IRaycaster*> raycasters_;
+  // RaycastTop's lists, kept so a pointer moving every frame does not allocate.
+  std::vector<IRaycaster*> raycastOrder_;
+  std::vector<Node*> raycastHits_;
+  // UpdateHover's lists, for the same reason; the handlers it calls never reach it again
+  // (only a frame's input does).
+  std::vector<Node*> hoverChain_, hoverOld_;
   bool pressed_ = false;
   PointerEventData data_;
   Weak<Node> enter_;               // the element hit now
