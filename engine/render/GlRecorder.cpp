@@ -1,6 +1,7 @@
 #include "render/GlRecorder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <initializer_list>
 #include <type_traits>

@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,9 +19,8 @@ class GlRecorder {
   struct Call {
     GlEntry entry;
     uint8_t argCount;
-    // Integers as they are, pointers as addresses, floats as their bits (Float()).
+    // Integers as they are, pointers as addresses, floats as their bits.
     std::array<uint64_t, 10> args;
-    float Float(int i) const { return std::bit_cast<float>(static_cast<uint32_t>(args[i])); }
   };
 
   GlRecorder();

@@ -97,23 +97,32 @@ void UiRenderBridge::Submit(const UiDrawList& list, DrawList2D& out) {
 }
 
 uint64_t UiRenderBridge::Hash(const UiDrawList& list) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  auto add = [&h](uint64_t v) {
-    h ^= v;
-    h *= 0x100000001b3ull;
+  // A frame's list is tens of thousands of values: four independent lanes over 64-bit
+  // words keep the multiplies from waiting on one another (one serial chain per float
+  // cost as much as building the list). Each step is a bijection, so any one changed
+  // value changes the result.
+  constexpr uint64_t kPrime = 0x100000001b3ull;
+  uint64_t lane[4] = {0xcbf29ce484222325ull, 0x9e3779b97f4a7c15ull, 0xbf58476d1ce4e5b9ull, 0x94d049bb133111ebull};
+  auto mix = [](uint64_t& h, uint64_t v) { h = (h ^ v) * kPrime; };
+  auto two = [](float a, float b) {
+    return static_cast<uint64_t>(std::bit_cast<uint32_t>(a)) | static_cast<uint64_t>(std::bit_cast<uint32_t>(b)) << 32;
   };
-  auto addf = [&](float f) { add(std::bit_cast<uint32_t>(f)); };
   for (const UiVertex& v : list.vertices) {
-    addf(v.position.x), addf(v.position.y), addf(v.uv.x), addf(v.uv.y);
-    addf(v.color.x), addf(v.color.y), addf(v.color.z), addf(v.color.w);
+    mix(lane[0], two(v.position.x, v.position.y));
+    mix(lane[1], two(v.uv.x, v.uv.y));
+    mix(lane[2], two(v.color.x, v.color.y));
+    mix(lane[3], two(v.color.z, v.color.w));
   }
-  for (uint32_t i : list.indices) add(i);
+  for (size_t i = 0; i < list.indices.size(); ++i) mix(lane[i & 3], list.indices[i]);
+  uint64_t h = lane[0];
+  for (int i = 1; i < 4; ++i) mix(h, lane[i] ^ (h >> 29));
   for (const UiDrawCommand& c : list.commands) {
-    add(c.texture ? c.texture->Id() ^ (c.texture->Version() << 20) : 0);
-    add(c.firstIndex), add(c.indexCount), add(c.meshLayerMask), add(c.clipped);
-    add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(c.meshRoot)));
-    addf(c.clip.x), addf(c.clip.y), addf(c.clip.width), addf(c.clip.height);
+    mix(h, c.texture ? c.texture->Id() ^ (c.texture->Version() << 20) : 0);
+    mix(h, c.firstIndex), mix(h, c.indexCount), mix(h, c.meshLayerMask), mix(h, c.clipped);
+    mix(h, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(c.meshRoot)));
+    mix(h, two(c.clip.x, c.clip.y)), mix(h, two(c.clip.width, c.clip.height));
   }
+  mix(h, list.vertices.size() << 32 | list.indices.size());
   return h;
 }
 
