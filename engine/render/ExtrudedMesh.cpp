@@ -35,6 +35,9 @@ std::vector<Mesh> ExtrudedMesh::Build(const ExtrusionParams& s, int stages, unsi
     const float mid = 0.5f * (zmin + zmax);
     for (Vertex& vx : m.vertices) vx.position.z = (vx.position.z - mid) * k;
     as.ComputeNormals();
+    // Kept for as long as the model is: without the slack of growing while assembled.
+    m.vertices.shrink_to_fit();
+    m.indices.shrink_to_fit();
     out[v] = std::move(m);
   }
   for (Mesh& m : out) ++m.version;

@@ -63,8 +63,11 @@ const Mesh& FoodModel::CurrentMesh() const {
 void FoodModel::Apply() {
   for (int v = 0; v < kFoodVariantCount; ++v) {
     if (!nodes_[v]) continue;
-    nodes_[v]->SetActive(v == static_cast<int>(variant_));
-    renderers_[v]->SetMesh(locked_ ? set_->LockedMesh(static_cast<FoodVariant>(v)) : set_->meshes[v]);
+    const bool shown = v == static_cast<int>(variant_);
+    nodes_[v]->SetActive(shown);
+    // Only the shown variant is recoloured for the locked look: a locked tile stays whole,
+    // and a hidden node keeps the shared mesh, which has the same shape.
+    renderers_[v]->SetMesh(locked_ && shown ? set_->LockedMesh(static_cast<FoodVariant>(v)) : set_->meshes[v]);
     renderers_[v]->SetMaterial(locked_ ? lockMat_ : unlockMat_);
   }
 }

@@ -270,6 +270,10 @@ TEST(FoodModel, ShowsOneVariantNodeAndSwapsToTheGreyMeshWhenLocked) {
   const Color after = food->CurrentMesh().vertices[0].color;
   EXPECT_EQ(after, ModelBuilder::LockedColor(before, food->ModelSet().lockMaterial));
   EXPECT_EQ(food->VariantRenderer(FoodVariant::TwoBites)->SharedMesh(), food->ModelSet().LockedMesh(FoodVariant::TwoBites));
+  // A variant shown while locked is grey too, though only the shown one is recoloured.
+  food->SetVariant(FoodVariant::Whole);
+  EXPECT_EQ(food->VariantRenderer(FoodVariant::Whole)->SharedMesh(), food->ModelSet().LockedMesh(FoodVariant::Whole));
+  food->SetVariant(FoodVariant::TwoBites);
   food->SetLocked(false);
   EXPECT_EQ(food->CurrentMesh().vertices[0].color, before);
   // Pieces of one food share their meshes.
