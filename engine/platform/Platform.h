@@ -28,6 +28,8 @@ class Platform {
   virtual void Present() {}
   // False while the window is minimised or hidden (the app is in the background).
   virtual bool Visible() const { return true; }
+  // Brings the window to the front (restored if minimised); nothing on headless.
+  virtual void Raise() {}
 };
 
 }  // namespace ff

@@ -312,6 +312,13 @@ void SdlPlatform::SleepFor(double seconds) {
   if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+void SdlPlatform::Raise() {
+  if (!window_) return;
+  SDL_RestoreWindow(window_);
+  SDL_RaiseWindow(window_);
+  Redraw::Request();
+}
+
 void SdlPlatform::Present() {
   if (!renderer_->LastFrameDrawn()) return;
   SDL_GL_SwapWindow(window_);

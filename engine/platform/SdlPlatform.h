@@ -22,6 +22,7 @@ class SdlPlatform : public Platform {
   bool PollEvents(Input& input) override;
   bool Headless() const override { return false; }
   bool Visible() const override { return visible_; }
+  void Raise() override;
   // The drawable's size in pixels (larger than the window's on high-DPI screens).
   int ScreenWidth() const override { return drawableWidth_; }
   int ScreenHeight() const override { return drawableHeight_; }

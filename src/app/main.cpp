@@ -8,10 +8,41 @@
 #include "core/Log.h"
 #include "platform/App.h"
 #include "platform/HeadlessPlatform.h"
+#include "platform/MainThreadDispatcher.h"
+#include "platform/SingleInstance.h"
 #include "platform/SdlPlatform.h"
 #include "render/Renderer.h"
 #include "model/ApplicationModel.h"
+#include "prefs/Prefs.h"
 #include "scenes/GalleryScene.h"
+#include "services/analytics/AppLinkService.h"
+
+namespace {
+
+#ifndef __EMSCRIPTEN__
+// One copy of the game per profile: two would undo each other's saves. A later copy
+// brings the running one to the front, hands it its link, and ends.
+enum class Claim { Ours, Unlocked, HandedOver, Refused };
+
+Claim ClaimProfile(const ff::AppOptions& o, std::unique_ptr<ff::SingleInstance>& instance) {
+  const std::string dir = o.profileDir.empty() ? ff::Prefs::DefaultProfileDir(CommandLine::kAppName) : o.profileDir;
+  std::string why;
+  instance = ff::SingleInstance::Claim(dir, "instance.lock", why);
+  if (instance) return Claim::Ours;
+  // A folder that takes no lock file (read-only) still runs: its store keeps changes in
+  // memory and says so.
+  if (!why.empty()) return Claim::Unlocked;
+  if (!o.headless && ff::SingleInstance::Send(dir, o.openUrl, why)) {
+    std::fprintf(stderr, "flipfeast: the game is already running with the profile in %s; %s\n", dir.c_str(),
+                o.openUrl.empty() ? "brought it to the front" : "handed the link to it");
+    return Claim::HandedOver;
+  }
+  std::fprintf(stderr, "flipfeast: another copy of the game is using the profile in %s\n", dir.c_str());
+  return Claim::Refused;
+}
+#endif
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -30,6 +61,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   ff::AppOptions& o = cl->options;
+#ifndef __EMSCRIPTEN__
+  std::unique_ptr<ff::SingleInstance> instance;
+  switch (ClaimProfile(o, instance)) {
+    case Claim::HandedOver: return 0;
+    case Claim::Refused: return 1;
+    case Claim::Ours:
+    case Claim::Unlocked: break;
+  }
+#endif
   std::unique_ptr<ff::Platform> platform;
   if (o.headless) {
     platform = std::make_unique<ff::HeadlessPlatform>(o.width, o.height);
@@ -49,10 +89,26 @@ int main(int argc, char** argv) {
       if (screenshotFailed) std::fprintf(stderr, "flipfeast: no screenshot written to %s\n", o.screenshot.c_str());
     });
   GameStartup::Prepare(o);
+#ifndef __EMSCRIPTEN__
+  std::string listenError;
+  // A message from a later copy: come to the front, and take its link if it has one.
+  if (instance && !instance->Listen(
+                      [](std::string link) {
+                        ff::MainThreadDispatcher::Enqueue([link = std::move(link)] {
+                          if (ff::App* a = ff::App::CurrentOrNull()) a->GetPlatform().Raise();
+                          if (!link.empty()) AppLinkService::ReceiveLink(link);
+                        });
+                      },
+                      listenError))
+    std::fprintf(stderr, "flipfeast: later copies cannot reach this one (%s)\n", listenError.c_str());
+#endif
   GameStartup::RegisterScenes(app.Scenes());
   GalleryScene::Register(app.Scenes());
   app.Scenes().LoadScene(o.gallery ? GalleryScene::kName : GameStartup::kLoadingScene);
   const int status = app.Run();
+#ifndef __EMSCRIPTEN__
+  instance.reset();  // no more hand-overs into an app that has stopped
+#endif
   // A catalogue that could not be used has already been reported in one line.
   if (!ApplicationModel::LoadError().empty()) return 1;
   if (ff::Scene* scene = app.Scenes().ActiveScene(); scene && o.headless)

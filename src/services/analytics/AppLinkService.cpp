@@ -19,6 +19,7 @@ struct State {
   bool initialized = false;
   int activations = 0;
   std::map<std::string, int> events;
+  std::function<void(const AppLinkResult&)> linkCallback;  // the app-link request's
 } gState;
 
 void Refuse(const std::string& where, const std::string& why) {
@@ -111,6 +112,7 @@ void AppLinkService::GetAppLink(std::function<void(const AppLinkResult&)> callba
   {
     std::lock_guard l(gState.lock);
     link = gState.launchLink;
+    gState.linkCallback = callback;
   }
   AppLinkResult result;
   if (!link.empty()) {
@@ -142,6 +144,26 @@ void AppLinkService::FetchDeferredAppLinkData(std::function<void(const AppLinkRe
   Answer(std::move(callback), std::move(result));
 }
 
+void AppLinkService::ReceiveLink(const std::string& url) {
+  std::string why;
+  AppLinkResult result;
+  result.targetUrl = CheckLink(url, why);
+  if (result.targetUrl.empty()) {
+    Refuse("deep link refused", why);
+    return;
+  }
+  std::function<void(const AppLinkResult&)> callback;
+  {
+    std::lock_guard l(gState.lock);
+    if (!gState.linkCallback) {
+      gState.launchLink = result.targetUrl;
+      return;
+    }
+    callback = gState.linkCallback;
+  }
+  Answer(std::move(callback), std::move(result));
+}
+
 int AppLinkService::Activations() {
   std::lock_guard l(gState.lock);
   return gState.activations;
@@ -160,4 +182,5 @@ void AppLinkService::Reset() {
   gState.initialized = false;
   gState.activations = 0;
   gState.events.clear();
+  gState.linkCallback = nullptr;
 }

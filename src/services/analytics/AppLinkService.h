@@ -36,6 +36,10 @@ class AppLinkService {
   static void LogAppEvent(const std::string& name);
   static void GetAppLink(std::function<void(const AppLinkResult&)> callback);
   static void FetchDeferredAppLinkData(std::function<void(const AppLinkResult&)> callback);
+  // A link handed over while the game runs (a copy started later with a link gives it to
+  // this one): checked like the launch link and answered to the app-link request's
+  // callback; before that request it becomes the launch link.
+  static void ReceiveLink(const std::string& url);
 
   // What the service has been told (tests, the log).
   static int Activations();

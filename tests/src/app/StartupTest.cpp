@@ -9,8 +9,11 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <vector>
 #include <string>
 
+#include "platform/SingleInstance.h"
 #include "prefs/Prefs.h"
 #include "support/TempDir.h"
 
@@ -23,9 +26,10 @@ struct GameRun {
   std::string output;  // standard error
 };
 
-// Runs the game binary headless with its own data and profile folders.
-GameRun Game(const fs::path& data, const fs::path& profile, int frames) {
-  const std::string cmd = std::string(FF_BINARY_DIR) + "/flipfeast --headless --frames " + std::to_string(frames) +
+// Runs the game binary headless with its own data and profile folders (`extra`: more
+// arguments, e.g. without --headless's effect on a second copy).
+GameRun Game(const fs::path& data, const fs::path& profile, int frames, const std::string& extra = "--headless") {
+  const std::string cmd = std::string(FF_BINARY_DIR) + "/flipfeast " + extra + " --frames " + std::to_string(frames) +
                           " --data '" + data.string() + "' --profile '" + profile.string() + "' 2>&1 >/dev/null";
   GameRun r;
   FILE* p = ::popen(cmd.c_str(), "r");
@@ -177,6 +181,45 @@ TEST(Startup, AFullDiskCostsTheProfileNothing) {
   for (const auto& [k, v] : counts) EXPECT_EQ(read[k], v) << k;
   EXPECT_EQ(foods, "[0,1,2,3,4,9]");
   EXPECT_EQ(sound, "False");
+}
+
+// The profile is held as a running game holds it; a later copy must not open it.
+TEST(Startup, ALaterCopyOnTheSameProfileHandsOverOrStops) {
+  Folders f;
+  f.Write("Level.json", kLevels);
+  f.Write("Food.json", kFoods);
+  const fs::path profile = f.root / "profile";
+  std::string error;
+  auto running = ff::SingleInstance::Claim(profile.string(), "instance.lock", error);
+  ASSERT_TRUE(running) << error;
+  std::vector<std::string> received;
+  std::mutex lock;
+  ASSERT_TRUE(running->Listen(
+      [&](std::string m) {
+        std::lock_guard l(lock);
+        received.push_back(std::move(m));
+      },
+      error));
+
+  // Headless: refused in one line, and the store is not touched.
+  GameRun r = Game(f.root / "data", profile, 5);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("another copy of the game is using the profile in"), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists(profile / "prefs.db"));
+  // With a window to show, it hands its link to the running copy and ends before
+  // opening one (so no display is needed here).
+  r = Game(f.root / "data", profile, 5, "'flipfeast://open?utm_campaign=late'");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("handed the link to it"), std::string::npos) << r.output;
+  {
+    std::lock_guard l(lock);
+    EXPECT_EQ(received, std::vector<std::string>{"flipfeast://open?utm_campaign=late"});
+  }
+  // Once the first copy has ended, the profile is free again.
+  running.reset();
+  r = Game(f.root / "data", profile, 5);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(fs::exists(profile / "prefs.db"));
 }
 
 }  // namespace

@@ -179,6 +179,39 @@ TEST_F(StartUp, TheLaunchLinkIsAttributedAndARestartChangesNothing) {
   EXPECT_EQ(Stored("campaign"), "winter");
 }
 
+// A later copy of the game hands its link over while this one runs.
+TEST_F(StartUp, ALinkHandedOverWhileRunningIsCheckedAndAttributedLikeTheLaunchLink) {
+  auto start = [this] {
+    auto app = std::make_unique<ff::App>(ff::AppOptions{}, std::make_unique<ff::HeadlessPlatform>());
+    app->Scenes().Register("S", [](ff::Scene& s) { s.CreateNode("stats")->AddComponent<StatisticsController>(); });
+    app->Scenes().LoadScene("S");
+    analytics.Ready();
+    return app;
+  };
+  // Before the wrapper asks for the app link, a handed-over link waits as the launch link.
+  AppLinkService::Reset();
+  AppLinkService::ReceiveLink("flipfeast://open?utm_campaign=early");
+  start()->RunFrames(5);
+  EXPECT_EQ(Stored("campaign"), "early");
+
+  // After it asked, links answer the same request.
+  ff::Prefs::Default().DeleteAll();
+  AppLinkService::Reset();
+  auto app = start();
+  app->RunFrames(5);
+  testing::internal::CaptureStderr();
+  AppLinkService::ReceiveLink("https://example.org/?utm_campaign=x");
+  AppLinkService::ReceiveLink("flipfeast://open?utm_campaign=late");
+  app->RunFrames(3);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("deep link refused: not a flipfeast:// link"), std::string::npos) << err;
+  EXPECT_EQ(Stored("campaign"), "late");
+  // And the campaign is still taken once.
+  AppLinkService::ReceiveLink("flipfeast://open?utm_campaign=later");
+  app->RunFrames(3);
+  EXPECT_EQ(Stored("campaign"), "late");
+}
+
 TEST_F(StartUp, TheDeferredLinkAndTheAttributionFileAreReadFromTheProfileFolder) {
   Write("deferred_link.txt", "flipfeast://open?utm_campaign=later\nsecond line\n");
   Write("attribution.json", R"({"attribution": {"campaign": "c", "network": "n", "tracker_id": "t"}})");
