@@ -79,7 +79,8 @@ TEST_P(RealWindow, RunsSixtyFramesAndWritesTheScreenshotAtWindowSize) {
   const fs::path png = dir / (std::string(c.name) + ".png");
   std::string cmd = std::string(FF_BINARY_DIR "/flipfeast --frames 60") + (HaveGallery() ? " --gallery" : "") +
                     " --window " + std::to_string(c.width) + "x" +
-                    std::to_string(c.height) + " --screenshot " + png.string();
+                    std::to_string(c.height) + " --screenshot " + png.string() +
+                    " --profile " + (dir / "profile").string();
   if (c.offscreen)
     cmd += " --offscreen";
   else
@@ -101,8 +102,9 @@ INSTANTIATE_TEST_SUITE_P(Window, RealWindow,
 
 TEST(RealWindow, NoDisplayGivesOneClearLineAndFailure) {
   const fs::path dir = TempDir();
-  const ProcessResult r = Shell("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " FF_BINARY_DIR "/flipfeast --frames 1",
-                      dir / "err.txt");
+  const ProcessResult r = Shell("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " FF_BINARY_DIR
+                                "/flipfeast --frames 1 --profile " + (dir / "profile").string(),
+                                dir / "err.txt");
   EXPECT_NE(r.status, 0);
   EXPECT_EQ(r.err.rfind("flipfeast: ", 0), 0u) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
