@@ -3,6 +3,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "audio/AudioSystem.h"
 #include "board/AutoPlayer.h"
@@ -28,7 +29,9 @@ struct Game {
   GameManager* gm = nullptr;
   AutoPlayer* player = nullptr;
 
-  explicit Game(int32_t lvId, bool autoplay = true, std::unique_ptr<ff::HeadlessPlatform> platform = nullptr) {
+  // `ownEveryFood`: the profile owns the whole catalogue (every collection tile turning).
+  explicit Game(int32_t lvId, bool autoplay = true, std::unique_ptr<ff::HeadlessPlatform> platform = nullptr,
+                bool ownEveryFood = false) {
     ff::Log::SetEnabled(false);
     ff::Prefs::Default().OpenInMemory();
     ff::Prefs::Default().DeleteAll();
@@ -43,6 +46,11 @@ struct Game {
     UserDataModel::ResetInstance();
     ApplicationModel::userData = &UserDataModel::Instance();
     ApplicationModel::User().SetPassLevel(lvId - 1);
+    if (ownEveryFood) {
+      std::vector<int32_t> all;
+      for (int32_t i = 0; i < static_cast<int32_t>(ApplicationModel::foodList.size()); ++i) all.push_back(i);
+      ApplicationModel::User().SetUnlockFoodList(all);
+    }
     ff::AppOptions o;
     o.headless = true;
     o.seedGiven = true;

@@ -2,25 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <memory>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "audio/AudioSystem.h"
+#include "BenchGame.h"
 #include "board/GameManager.h"
-#include "core/Log.h"
-#include "model/ApplicationModel.h"
-#include "model/UserDataModel.h"
 #include "platform/App.h"
 #include "platform/HeadlessPlatform.h"
-#include "prefs/Prefs.h"
-#include "presentation/food/FoodModelFactory.h"
 #include "scene/Node.h"
-#include "scene/SceneManager.h"
-#include "scenes/GameScene.h"
 #include "tween/TweenManager.h"
 #include "ui/RectTransform.h"
 #include "ui/pages/FoodPage.h"
@@ -37,29 +27,8 @@ using Clock = std::chrono::steady_clock;
 // With argument 0 nothing moves but the turning models.
 void BM_FoodPageFrame(benchmark::State& state) {
   const bool scrolling = state.range(0) != 0;
-  ff::Log::SetEnabled(false);
-  ff::Prefs::Default().OpenInMemory();
-  ff::Prefs::Default().DeleteAll();
-  FoodModelFactory::Register();
-  std::ifstream foods(std::string(FF_DEFAULT_DATA_DIR) + "/GameData/Food.json");
-  std::stringstream text;
-  text << foods.rdbuf();
-  std::string error;
-  ApplicationModel::foodList.clear();
-  if (!ApplicationModel::ParseFoodCatalog(text.str(), ApplicationModel::foodList, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  ApplicationModel::levelDataList = {LevelDataModel{1, {{0, 1, 0, -1}}}};
-  UserDataModel::ResetInstance();
-  ApplicationModel::userData = &UserDataModel::Instance();
-  std::vector<int32_t> all;
-  for (int32_t i = 0; i < static_cast<int32_t>(ApplicationModel::foodList.size()); ++i) all.push_back(i);
-  ApplicationModel::User().SetUnlockFoodList(all);
-  auto app = std::make_unique<ff::App>(ff::AppOptions{}, std::make_unique<ff::HeadlessPlatform>(540, 960));
-  ff::AudioSystem::Instance().UseSilent();
-  app->Scenes().Register(GameScene::kName, &GameScene::Build);
-  app->Scenes().LoadScene(GameScene::kName);
+  Game game(1, false, nullptr, true);
+  auto& app = game.app;
   app->RunUntil([] { return GameManager::Instance() && GameManager::Instance()->AcceptsInput(); }, 300);
   FoodPage& page = *PageManager::Instance()->foodPage;
   page.Open();
@@ -91,10 +60,6 @@ void BM_FoodPageFrame(benchmark::State& state) {
   state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(std::max<size_t>(ms.size(), 1));
   state.counters["tweens"] = static_cast<double>(app->Tweens().ActiveCount());
   state.counters["open"] = page.IsOpen() ? 1 : 0;
-  app.reset();
-  ApplicationModel::userData = nullptr;
-  UserDataModel::ResetInstance();
-  ApplicationModel::levelDataList.clear();
 }
 BENCHMARK(BM_FoodPageFrame)->ArgName("scrolling")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
