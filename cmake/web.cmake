@@ -1,6 +1,6 @@
 # The browser build's libraries, under the same target names the desktop build finds
 # through pkg-config and CMake packages, so engine/ and src/ link them unchanged.
-# SDL2, SDL2_mixer and SQLite come from scripts/web-deps.sh; the header-only libraries
+# SDL2 and SQLite come from scripts/web-deps.sh; the header-only libraries
 # from Debian's -dev packages.
 set(FF_WEB_DEPS "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH "Where scripts/web-deps.sh installed")
 if(NOT EXISTS "${FF_WEB_DEPS}/lib/libSDL2.a")
@@ -32,7 +32,7 @@ function(ff_interface name)
 endfunction()
 
 ff_interface(PkgConfig::SDL2 "${FF_WEB_DEPS}/include/SDL2")
-target_link_libraries(PkgConfig::SDL2 INTERFACE "${FF_WEB_DEPS}/lib/libSDL2_mixer.a" "${FF_WEB_DEPS}/lib/libSDL2.a")
+target_link_libraries(PkgConfig::SDL2 INTERFACE "${FF_WEB_DEPS}/lib/libSDL2.a")
 # SDL's audio and event code call page functions that Emscripten leaves out unless asked
 # (named in a file: their "$" does not survive make and the shell).
 target_link_options(PkgConfig::SDL2 INTERFACE "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl-library-funcs.txt")

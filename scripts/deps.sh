@@ -7,7 +7,7 @@ set -euo pipefail
 web_packages=(emscripten tcl dpkg-dev chromium)
 packages=(
   build-essential cmake pkg-config git
-  libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libsqlite3-dev libfmt-dev nlohmann-json3-dev libglm-dev libstb-dev
   fonts-quicksand
   libgtest-dev libgmock-dev googletest libbenchmark-dev

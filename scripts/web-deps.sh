@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libraries the browser build links (SDL2, SDL2_mixer, SQLite) with Debian's
+# Builds the libraries the browser build links (SDL2, SQLite) with Debian's
 # Emscripten from Debian's own source packages, once, into build/web-deps/prefix.
 # Emscripten's ports are never used: they download at build time.
 # The header-only libraries (glm, nlohmann/json, fmt, stb) come from the -dev packages'
@@ -22,7 +22,7 @@ log=$out/build.log
 rm -rf "$out/src" "$out/build" "$prefix"
 mkdir -p "$out/apt/lists/partial" "$out/apt/cache" "$out/src" "$out/build" "$prefix"
 : >"$log"
-echo "web-deps: building SDL2, SDL2_mixer and SQLite for the browser into $prefix (log: $log)" >&2
+echo "web-deps: building SDL2 and SQLite for the browser into $prefix (log: $log)" >&2
 trap 'echo "web-deps: failed; the last lines of $log:" >&2; tail -n 20 "$log" >&2' ERR
 
 # Debian's source index through an apt set-up of our own: the machine's sources and lists
@@ -37,9 +37,8 @@ apt=(-o "Dir::Etc::SourceList=$out/apt/sources" -o Dir::Etc::SourceParts=/dev/nu
   -o "Dir::State::Lists=$out/apt/lists" -o "Dir::Cache=$out/apt/cache" -o APT::Sandbox::User=root)
 apt-get "${apt[@]}" -q update >>"$log" 2>&1
 # apt-get source checks each file against the signed index and applies Debian's patches.
-(cd "$out/src" && apt-get "${apt[@]}" -q source libsdl2 libsdl2-mixer sqlite3 >>"$log" 2>&1)
+(cd "$out/src" && apt-get "${apt[@]}" -q source libsdl2 sqlite3 >>"$log" 2>&1)
 sdl_src=$(ls -d "$out"/src/libsdl2-2.*/)
-mixer_src=$(ls -d "$out"/src/libsdl2-mixer-2.*/)
 sqlite_src=$(ls -d "$out"/src/sqlite3-3.*/)
 
 # Everything is built with threads (the game runs loads and checks on worker threads), and
@@ -53,15 +52,6 @@ emcmake cmake -S "$sdl_src" -B "$out/build/sdl2" "${cmake_flags[@]}" \
   >>"$log" 2>&1
 cmake --build "$out/build/sdl2" -j"$jobs" >>"$log" 2>&1
 cmake --install "$out/build/sdl2" >>"$log" 2>&1
-
-# The game's clips are WAV files, which SDL_mixer reads itself: no codec libraries.
-emcmake cmake -S "$mixer_src" -B "$out/build/mixer" "${cmake_flags[@]}" \
-  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF \
-  -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF \
-  -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
-  -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON >>"$log" 2>&1
-cmake --build "$out/build/mixer" -j"$jobs" >>"$log" 2>&1
-cmake --install "$out/build/mixer" >>"$log" 2>&1
 
 # SQLite's amalgamation is generated from the source tree by host tools (cc, tclsh), then
 # compiled once with emcc. No WAL: the browser's file system has no shared memory between

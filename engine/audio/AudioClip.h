@@ -27,8 +27,9 @@ class AudioClip {
   float Length() const { return sampleRate_ ? static_cast<float>(FrameCount()) / sampleRate_ : 0.0f; }
   const std::vector<int16_t>& Samples() const { return samples_; }
 
-  // A backend's converted copy of the samples (for SDL_mixer, a chunk in the device's
-  // format), made on first play and freed with the clip. `owner` tells device openings
+  // A backend's converted copy of the samples (for the SDL device, the samples in the
+  // device's format), made on first play and freed with the clip (a voice still playing
+  // it keeps it until the voice is done). `owner` tells device openings
   // apart so a reopened device never plays a chunk made for another format.
   struct Prepared {
     uint64_t owner = 0;

@@ -1,7 +1,6 @@
 #include "audio/SdlAudioBackend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,8 +9,24 @@
 
 namespace ff {
 namespace {
-int MixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+int MixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * SDL_MIX_MAXVOLUME + 0.5f); }
+
+// Holds the device's lock for a scope: the callback never sees a voice half changed.
+struct DeviceLock {
+  explicit DeviceLock(uint32_t d) : device(d) { SDL_LockAudioDevice(device); }
+  ~DeviceLock() { SDL_UnlockAudioDevice(device); }
+  uint32_t device;
+};
 }  // namespace
+
+// A clip's samples in the device's format.
+struct SdlAudioBackend::Pcm {
+  uint8_t* bytes = nullptr;
+  uint32_t size = 0;
+  ~Pcm() { SDL_free(bytes); }
+};
+
+bool SdlAudioBackend::Voice::Playing() const { return id != 0 && pcm && position < pcm->size; }
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
   std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());
@@ -22,18 +37,25 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
     }
     b->ownsSubsystem_ = true;
   }
-  // 512 frames is about 12 ms at 44.1 kHz: a tap is heard at once.
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 512) != 0) {
-    error = Mix_GetError();
+  b->voices_.resize(kChannels);
+  SDL_AudioSpec want{};
+  want.freq = kRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 512;  // about 12 ms: a tap is heard at once
+  want.callback = &SdlAudioBackend::Callback;
+  want.userdata = b.get();
+  // No changes allowed: SDL converts the mix to whatever the device takes.
+  b->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (b->device_ == 0) {
+    error = SDL_GetError();
     if (b->ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     b->ownsSubsystem_ = false;
     return nullptr;
   }
   static uint64_t openings = 0;
   b->generation_ = ++openings;
-  Mix_QuerySpec(&b->frequency_, &b->format_, &b->channels_);
-  Mix_AllocateChannels(kChannels);
-  b->owner_.assign(kChannels, 0);
+  SDL_PauseAudioDevice(b->device_, 0);
   return b;
 }
 
@@ -44,88 +66,90 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::OpenOnWorker(std::string& erro
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
-  Mix_HaltChannel(-1);
-  Mix_CloseAudio();
+  if (device_) SDL_CloseAudioDevice(device_);  // waits for a callback under way
   if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-// Converts the clip once into the device's format. The chunk lives with the clip (freed
-// by Mix_FreeChunk, which also silences any channel still playing it).
-void* SdlAudioBackend::ChunkFor(const AudioClip& clip) {
+void SdlAudioBackend::Callback(void* self, uint8_t* stream, int bytes) {
+  static_cast<SdlAudioBackend*>(self)->MixInto(stream, bytes);
+}
+
+void SdlAudioBackend::MixInto(uint8_t* stream, int bytes) {
+  std::memset(stream, 0, static_cast<size_t>(bytes));  // 16-bit signed silence
+  for (Voice& v : voices_) {
+    if (!v.Playing()) continue;
+    const uint32_t n = std::min(static_cast<uint32_t>(bytes), v.pcm->size - v.position);
+    SDL_MixAudioFormat(stream, v.pcm->bytes + v.position, AUDIO_S16SYS, n, v.volume);
+    v.position += n;
+  }
+}
+
+// Converts the clip once into the device's format; the copy lives with the clip.
+std::shared_ptr<const SdlAudioBackend::Pcm> SdlAudioBackend::Converted(const AudioClip& clip) {
   AudioClip::Prepared& p = clip.PreparedData();
-  if (p.owner == generation_ && p.data) return p.data.get();
+  if (p.owner == generation_ && p.data) return std::static_pointer_cast<const Pcm>(p.data);
   p = {};
   const size_t bytes = clip.Samples().size() * sizeof(int16_t);
   if (bytes == 0) return nullptr;
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.Channels()), clip.SampleRate(), format_,
-                        static_cast<Uint8>(channels_), frequency_) < 0)
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.Channels()), clip.SampleRate(), AUDIO_S16SYS, 2,
+                        kRate) < 0)
     return nullptr;
+  auto pcm = std::make_shared<Pcm>();
   cvt.len = static_cast<int>(bytes);
   cvt.buf = static_cast<Uint8*>(SDL_malloc(bytes * static_cast<size_t>(cvt.len_mult)));
   if (!cvt.buf) return nullptr;
+  pcm->bytes = cvt.buf;
   std::memcpy(cvt.buf, clip.Samples().data(), bytes);
-  if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-    SDL_free(cvt.buf);
-    return nullptr;
-  }
-  Mix_Chunk* chunk = Mix_QuickLoad_RAW(cvt.buf, static_cast<Uint32>(cvt.needed ? cvt.len_cvt : cvt.len));
-  if (!chunk) {
-    SDL_free(cvt.buf);
-    return nullptr;
-  }
-  chunk->allocated = 1;  // hand the buffer to Mix_FreeChunk
+  if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;
+  pcm->size = static_cast<uint32_t>(cvt.needed ? cvt.len_cvt : cvt.len);
   p.owner = generation_;
-  p.data = std::shared_ptr<void>(chunk, [](void* c) { Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); });
-  return chunk;
+  p.data = pcm;
+  return pcm;
 }
 
 VoiceId SdlAudioBackend::Play(const AudioClip& clip, float volume) {
-  auto* chunk = static_cast<Mix_Chunk*>(ChunkFor(clip));
-  if (!chunk) return 0;
-  int channel = Mix_PlayChannel(-1, chunk, 0);
-  if (channel < 0) {
-    // Every channel busy: the sound started longest ago gives way (lowest voice id).
-    int oldest = 0;
-    for (int c = 1; c < kChannels; ++c)
-      if (owner_[c] < owner_[oldest]) oldest = c;
-    Mix_HaltChannel(oldest);
-    channel = Mix_PlayChannel(oldest, chunk, 0);
-    if (channel < 0) return 0;
-  }
-  Mix_Volume(channel, MixVolume(volume));
-  const VoiceId id = next_++;
-  owner_[channel] = id;
-  return id;
+  std::shared_ptr<const Pcm> pcm = Converted(clip);
+  if (!pcm || pcm->size == 0) return 0;
+  DeviceLock lock(device_);
+  // The first free slot; with every slot busy, the sound started longest ago gives way.
+  auto slot = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.Playing(); });
+  if (slot == voices_.end())
+    slot = std::min_element(voices_.begin(), voices_.end(), [](const Voice& a, const Voice& b) { return a.id < b.id; });
+  *slot = {std::move(pcm), 0, MixVolume(volume), next_++};
+  return slot->id;
 }
 
-int SdlAudioBackend::ChannelOf(VoiceId voice) const {
-  if (voice == 0) return -1;
-  for (int c = 0; c < kChannels; ++c)
-    if (owner_[c] == voice) return c;
-  return -1;
+SdlAudioBackend::Voice* SdlAudioBackend::Find(VoiceId voice) {
+  if (voice == 0) return nullptr;
+  for (Voice& v : voices_)
+    if (v.id == voice) return &v;
+  return nullptr;
+}
+
+const SdlAudioBackend::Voice* SdlAudioBackend::Find(VoiceId voice) const {
+  return const_cast<SdlAudioBackend*>(this)->Find(voice);
 }
 
 void SdlAudioBackend::Stop(VoiceId voice) {
-  const int c = ChannelOf(voice);
-  if (c < 0) return;
-  Mix_HaltChannel(c);
-  owner_[c] = 0;
+  DeviceLock lock(device_);
+  if (Voice* v = Find(voice)) *v = {};
 }
 
 void SdlAudioBackend::StopAll() {
-  Mix_HaltChannel(-1);
-  std::fill(owner_.begin(), owner_.end(), 0);
+  DeviceLock lock(device_);
+  std::fill(voices_.begin(), voices_.end(), Voice{});
 }
 
 bool SdlAudioBackend::IsPlaying(VoiceId voice) const {
-  const int c = ChannelOf(voice);
-  return c >= 0 && Mix_Playing(c) != 0;
+  DeviceLock lock(device_);
+  const Voice* v = Find(voice);
+  return v && v->Playing();
 }
 
 void SdlAudioBackend::SetVolume(VoiceId voice, float volume) {
-  const int c = ChannelOf(voice);
-  if (c >= 0) Mix_Volume(c, MixVolume(volume));
+  DeviceLock lock(device_);
+  if (Voice* v = Find(voice)) v->volume = MixVolume(volume);
 }
 
 }  // namespace ff

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,10 +8,13 @@
 
 namespace ff {
 
-// Plays through SDL_mixer on the default output device, mixing up to kChannels sounds.
+// Plays on the default output device through SDL's audio callback, mixing up to
+// kChannels sounds itself (16-bit stereo at 44.1 kHz; SDL converts to what the device
+// takes). No mixer library: the game's clips are WAV files it reads itself.
 class SdlAudioBackend : public AudioBackend {
  public:
   static constexpr int kChannels = 24;
+  static constexpr int kRate = 44100;
 
   // Opens the device; null with the reason in `error` when there is none (no sound card,
   // no audio server, a CI machine).
@@ -20,24 +24,38 @@ class SdlAudioBackend : public AudioBackend {
   static std::unique_ptr<SdlAudioBackend> OpenOnWorker(std::string& error);
   ~SdlAudioBackend() override;
 
-  std::string_view Name() const override { return "SDL_mixer"; }
+  std::string_view Name() const override { return "SDL audio"; }
   VoiceId Play(const AudioClip& clip, float volume) override;
   void Stop(VoiceId voice) override;
   void StopAll() override;
   bool IsPlaying(VoiceId voice) const override;
   void SetVolume(VoiceId voice, float volume) override;
 
- private:
-  SdlAudioBackend() = default;
-  int ChannelOf(VoiceId voice) const;
-  void* ChunkFor(const AudioClip& clip);
+  // What the device callback does: the playing voices summed into `stream` (interleaved
+  // 16-bit stereo), each scaled by its volume, clipped at full scale, moved on by what
+  // was mixed. Call with the device locked (the callback is).
+  void MixInto(uint8_t* stream, int bytes);
 
+ private:
+  struct Pcm;
+  struct Voice {
+    std::shared_ptr<const Pcm> pcm;  // held until the slot is reused, never freed by the callback
+    uint32_t position = 0;           // bytes mixed so far
+    int volume = 0;                  // 0..128
+    VoiceId id = 0;
+    bool Playing() const;
+  };
+
+  SdlAudioBackend() = default;
+  Voice* Find(VoiceId voice);
+  const Voice* Find(VoiceId voice) const;
+  std::shared_ptr<const Pcm> Converted(const AudioClip& clip);
+  static void Callback(void* self, uint8_t* stream, int bytes);
+
+  uint32_t device_ = 0;
   uint64_t generation_ = 0;  // which opening of the device this is
   bool ownsSubsystem_ = false;
-  int frequency_ = 0;
-  uint16_t format_ = 0;
-  int channels_ = 0;
-  std::vector<VoiceId> owner_;  // voice playing on each mixer channel
+  std::vector<Voice> voices_;
   VoiceId next_ = 1;
 };
 

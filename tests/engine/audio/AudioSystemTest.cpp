@@ -109,12 +109,12 @@ TEST_F(AudioSystemTest, MissingClipIsReportedOnceAndIsNull) {
 namespace {
 
 TEST_F(AudioSystemTest, DeviceBackendPlaysStopsAndReplacesVoices) {
-  // SDL's dummy driver is a real device that discards what it mixes: the SDL_mixer path
+  // SDL's dummy driver is a real device that discards what it mixes: the device path
   // runs end to end with no sound card.
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   ASSERT_TRUE(audio().OpenDevice());
   EXPECT_FALSE(audio().IsSilent());
-  EXPECT_EQ(audio().Backend().Name(), "SDL_mixer");
+  EXPECT_EQ(audio().Backend().Name(), "SDL audio");
   auto flip = audio().Clip("flip");
   ASSERT_TRUE(flip);
   const ff::VoiceId a = audio().Play(*flip);
@@ -249,7 +249,7 @@ TEST_F(AudioSystemTest, BackgroundOpeningProbesAfterTheFirstFrameAndHandsOverAtA
   EXPECT_TRUE(audio().IsSilent());
 
   ASSERT_TRUE(RunUntilOpened(app));
-  EXPECT_EQ(audio().Backend().Name(), "SDL_mixer");
+  EXPECT_EQ(audio().Backend().Name(), "SDL audio");
   EXPECT_EQ(audio().Clip("flip"), flip);
   EXPECT_GT(flip->FrameCount(), 0u);
   EXPECT_NE(audio().Play(*flip), 0u);
