@@ -64,6 +64,8 @@ void FoodController::InitInGame(const RowColModel& cell, FoodType kind, ff::Vec3
   heightTotal = height;
   if (GameManager* gm = GameManager::Instance()) gm->SetMaxHeightTotal(height);
   ShowOnly(meshInit);
+  // A piece on the board will be eaten: its bitten meshes are made now, not at the tap.
+  if (model) model->ModelSet().VariantMesh(ff::FoodVariant::OneBite);
   enableFip = true;
 }
 

@@ -56,8 +56,7 @@ void FoodModel::SetLocked(bool locked) {
 }
 
 const Mesh& FoodModel::CurrentMesh() const {
-  const int v = static_cast<int>(variant_);
-  return locked_ ? *set_->LockedMesh(variant_) : *set_->meshes[v];
+  return locked_ ? *set_->LockedMesh(variant_) : *set_->VariantMesh(variant_);
 }
 
 void FoodModel::Apply() {
@@ -65,9 +64,10 @@ void FoodModel::Apply() {
     if (!nodes_[v]) continue;
     const bool shown = v == static_cast<int>(variant_);
     nodes_[v]->SetActive(shown);
-    // Only the shown variant is recoloured for the locked look: a locked tile stays whole,
-    // and a hidden node keeps the shared mesh, which has the same shape.
-    renderers_[v]->SetMesh(locked_ && shown ? set_->LockedMesh(static_cast<FoodVariant>(v)) : set_->meshes[v]);
+    // Only the shown variant's mesh is made (bitten, or recoloured for the locked look): a
+    // hidden node holds the whole piece in its own colours until it is shown.
+    const auto variant = shown ? static_cast<FoodVariant>(v) : FoodVariant::Whole;
+    renderers_[v]->SetMesh(locked_ && shown ? set_->LockedMesh(variant) : set_->VariantMesh(variant));
     renderers_[v]->SetMaterial(locked_ ? lockMat_ : unlockMat_);
   }
 }

@@ -25,15 +25,30 @@ std::shared_ptr<const FoodModelSet> FoodModelSet::Build(const nlohmann::json& mo
   set->unlockMaterial =
       FoodMaterial::FromJson(field("unlockMaterial"), FoodMaterial::UnlockedDefault(), "unlockMaterial");
   set->lockMaterial = FoodMaterial::FromJson(field("lockMaterial"), FoodMaterial::LockedDefault(), "lockMaterial");
-  auto meshes = ModelBuilder::BuildAll(model);
-  for (int v = 0; v < kFoodVariantCount; ++v) set->meshes[v] = std::make_shared<Mesh>(std::move(meshes[v]));
+  set->meshes_[0] = std::make_shared<Mesh>(ModelBuilder::Build(model, FoodVariant::Whole));
+  set->description_ = model.dump();
   return set;
+}
+
+std::shared_ptr<Mesh> FoodModelSet::VariantMeshLocked(int v) const {
+  if (!meshes_[v]) {
+    // Building a bitten variant builds the whole one too; both bites come of one build.
+    auto built = ModelBuilder::BuildAll(nlohmann::json::parse(description_));
+    for (int b = 1; b < kFoodVariantCount; ++b) meshes_[b] = std::make_shared<Mesh>(std::move(built[b]));
+  }
+  return meshes_[v];
+}
+
+std::shared_ptr<Mesh> FoodModelSet::VariantMesh(FoodVariant v) const {
+  std::lock_guard lock(mutex_);
+  return VariantMeshLocked(static_cast<int>(v));
 }
 
 std::shared_ptr<Mesh> FoodModelSet::LockedMesh(FoodVariant v) const {
   const int i = static_cast<int>(v);
-  std::lock_guard lock(lockedMutex_);
-  if (!lockedMeshes_[i]) lockedMeshes_[i] = std::make_shared<Mesh>(ModelBuilder::Recolored(*meshes[i], lockMaterial));
+  std::lock_guard lock(mutex_);
+  if (!lockedMeshes_[i])
+    lockedMeshes_[i] = std::make_shared<Mesh>(ModelBuilder::Recolored(*VariantMeshLocked(i), lockMaterial));
   return lockedMeshes_[i];
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 #include "render/Mesh.h"
 #include "presentation/food/ModelBuilder.h"
@@ -13,7 +14,6 @@ namespace ff {
 // in the locked look, with the piece's size and its two material looks. Every piece of
 // the same food shares one set; the meshes are never edited after building.
 struct FoodModelSet {
-  std::array<std::shared_ptr<Mesh>, kFoodVariantCount> meshes;
   float thickness = 0;
   Vec2 footprint{0};
   FoodMaterial unlockMaterial;
@@ -26,13 +26,20 @@ struct FoodModelSet {
   static std::shared_ptr<const FoodModelSet> Cached(const nlohmann::json& model);
   static void ClearCache();
 
+  // A variant in its own colours. The whole piece is built with the set, the two bitten
+  // ones together on first use: most foods are only ever seen whole (the collection's
+  // tiles). Safe from any thread.
+  std::shared_ptr<Mesh> VariantMesh(FoodVariant v) const;
   // A variant in the locked look, recoloured on first use: most foods on a board are
   // never shown locked. Safe from any thread.
   std::shared_ptr<Mesh> LockedMesh(FoodVariant v) const;
 
  private:
-  mutable std::mutex lockedMutex_;
-  mutable std::array<std::shared_ptr<Mesh>, kFoodVariantCount> lockedMeshes_;
+  std::shared_ptr<Mesh> VariantMeshLocked(int v) const;  // with mutex_ held
+
+  std::string description_;  // the description as text, for building the bitten variants
+  mutable std::mutex mutex_;
+  mutable std::array<std::shared_ptr<Mesh>, kFoodVariantCount> meshes_, lockedMeshes_;
 };
 
 }  // namespace ff

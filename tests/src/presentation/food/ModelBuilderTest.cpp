@@ -263,7 +263,7 @@ TEST(FoodModel, ShowsOneVariantNodeAndSwapsToTheGreyMeshWhenLocked) {
   EXPECT_STREQ(food->VariantNode(FoodVariant::OneBite)->Name().c_str(), "meshClipOne");
   food->SetVariant(FoodVariant::TwoBites);
   EXPECT_EQ(shown(), std::vector<int>{2});
-  EXPECT_EQ(&food->CurrentMesh(), food->ModelSet().meshes[2].get());
+  EXPECT_EQ(&food->CurrentMesh(), food->ModelSet().VariantMesh(FoodVariant::TwoBites).get());
 
   const Color before = food->CurrentMesh().vertices[0].color;
   food->SetLocked(true);
