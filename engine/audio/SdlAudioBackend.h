@@ -31,11 +31,6 @@ class SdlAudioBackend : public AudioBackend {
   bool IsPlaying(VoiceId voice) const override;
   void SetVolume(VoiceId voice, float volume) override;
 
-  // What the device callback does: the playing voices summed into `stream` (interleaved
-  // 16-bit stereo), each scaled by its volume, clipped at full scale, moved on by what
-  // was mixed. Call with the device locked (the callback is).
-  void MixInto(uint8_t* stream, int bytes);
-
  private:
   struct Pcm;
   struct Voice {
@@ -51,6 +46,10 @@ class SdlAudioBackend : public AudioBackend {
   const Voice* Find(VoiceId voice) const;
   std::shared_ptr<const Pcm> Converted(const AudioClip& clip);
   static void Callback(void* self, uint8_t* stream, int bytes);
+  // What the device callback does: the playing voices summed into `stream` (interleaved
+  // 16-bit stereo), each scaled by its volume, clipped at full scale, moved on by what
+  // was mixed. The device is locked meanwhile.
+  void MixInto(uint8_t* stream, int bytes);
 
   uint32_t device_ = 0;
   uint64_t generation_ = 0;  // which opening of the device this is

@@ -30,7 +30,7 @@ std::shared_ptr<const FoodModelSet> FoodModelSet::Build(const nlohmann::json& mo
   return set;
 }
 
-std::shared_ptr<Mesh> FoodModelSet::VariantMeshLocked(int v) const {
+std::shared_ptr<Mesh> FoodModelSet::BuildVariant(int v) const {
   if (!meshes_[v]) {
     // Building a bitten variant builds the whole one too; both bites come of one build.
     auto built = ModelBuilder::BuildAll(nlohmann::json::parse(description_));
@@ -41,14 +41,14 @@ std::shared_ptr<Mesh> FoodModelSet::VariantMeshLocked(int v) const {
 
 std::shared_ptr<Mesh> FoodModelSet::VariantMesh(FoodVariant v) const {
   std::lock_guard lock(mutex_);
-  return VariantMeshLocked(static_cast<int>(v));
+  return BuildVariant(static_cast<int>(v));
 }
 
 std::shared_ptr<Mesh> FoodModelSet::LockedMesh(FoodVariant v) const {
   const int i = static_cast<int>(v);
   std::lock_guard lock(mutex_);
   if (!lockedMeshes_[i])
-    lockedMeshes_[i] = std::make_shared<Mesh>(ModelBuilder::Recolored(*VariantMeshLocked(i), lockMaterial));
+    lockedMeshes_[i] = std::make_shared<Mesh>(ModelBuilder::Recolored(*BuildVariant(i), lockMaterial));
   return lockedMeshes_[i];
 }
 

@@ -35,7 +35,8 @@ struct FoodModelSet {
   std::shared_ptr<Mesh> LockedMesh(FoodVariant v) const;
 
  private:
-  std::shared_ptr<Mesh> VariantMeshLocked(int v) const;  // with mutex_ held
+  // With mutex_ held: the variant, its bitten siblings built on first use.
+  std::shared_ptr<Mesh> BuildVariant(int v) const;
 
   std::string description_;  // the description as text, for building the bitten variants
   mutable std::mutex mutex_;
