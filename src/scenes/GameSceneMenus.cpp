@@ -1,9 +1,5 @@
 #include "scenes/GameSceneMenus.h"
 
-#include "scenes/GameSceneFoodGift.h"
-#include "scenes/MenuWidgets.h"
-#include "scenes/UiElement.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -16,6 +12,9 @@
 #include "presentation/icons/Icons.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
+#include "scenes/GameSceneFoodGift.h"
+#include "scenes/ScreenWidgets.h"
+#include "scenes/UiElement.h"
 #include "tween/TweenManager.h"
 #include "ui/AnimationClip.h"
 #include "ui/Animator.h"
@@ -38,12 +37,11 @@
 
 namespace {
 
-using namespace menu;
+using namespace widgets;
 
 // One settings row: a round icon chip, the name, and the switch at the right;
 // the whole row is the button, so a thumb anywhere on it flips the switch.
-ff::Button *SettingRow(ff::Node *panel, const char *name, const char *caption,
-                       IconKind icon, Color chip, float y,
+ff::Button *SettingRow(ff::Node *panel, const char *name, const char *caption, IconKind icon, Color chip, float y,
                        ff::Image *&switchImg) {
   ff::Node *row = UiElement(panel, name, {0.5f, 0.5f}, {820, 190}, {0, y});
   auto *face = row->AddComponent<ff::Image>();
@@ -56,11 +54,9 @@ ff::Button *SettingRow(ff::Node *panel, const char *name, const char *caption,
   chipImg->SetColor(chip);
   chipImg->SetRaycastTarget(false);
   Icon(chipNode, icon, 86);
-  ff::Text *t = Label(row, "Caption", caption, 62, {370, 120}, {196, 0},
-                      UiTheme::kChocolate, {0, 0.5f});
+  ff::Text *t = Label(row, "Caption", caption, 62, {370, 120}, {196, 0}, UiTheme::kChocolate, {0, 0.5f});
   t->SetAlignment(ff::TextAnchor::MiddleLeft);
-  switchImg = UiElement(row, "Switch", {1, 0.5f}, {210, 210}, {-24, 0})
-                  ->AddComponent<ff::Image>();
+  switchImg = UiElement(row, "Switch", {1, 0.5f}, {210, 210}, {-24, 0})->AddComponent<ff::Image>();
   switchImg->SetRaycastTarget(false);
   return row->AddComponent<ff::Button>();
 }
@@ -76,27 +72,23 @@ SettingPage *BuildSettingPage(ff::Node *canvasNode) {
   slide->content = content;
   slide->bg = Backdrop(content, page->coverTouch);
 
-  ff::Node *root =
-      UiElement(content, "boardRoot", {0.5f, 0.5f}, {940, 860}, {0, 60});
+  ff::Node *root = UiElement(content, "boardRoot", {0.5f, 0.5f}, {940, 860}, {0, 60});
   slide->boardRoot = root;
-  auto *card =
-      Panel(root, UiTheme::kCream, UiTheme::kCornerRadius * 1.5f, true);
+  auto *card = Panel(root, UiTheme::kCream, UiTheme::kCornerRadius * 1.5f, true);
   card->SetOutline(UiTheme::kChocolateSoft, 6);
   page->panelTouch = root->AddComponent<UITouch>();
   Ribbon(root, "SETTINGS", UiTheme::kChocolateSoft, UiTheme::kChocolate);
 
   page->switchOpen = ff::Icons::Drawer(IconKind::SwitchOn);
   page->switchClose = ff::Icons::Drawer(IconKind::SwitchOff);
-  SettingRow(root, "SoundRow", "Sound", IconKind::SpeakerOn, UiTheme::kMustard,
-             130, page->soundSwitchImg)
+  SettingRow(root, "SoundRow", "Sound", IconKind::SpeakerOn, UiTheme::kMustard, 130, page->soundSwitchImg)
       ->OnClick()
       .AddListener([page] { page->OnSoundBtnClick(); });
-  SettingRow(root, "VibrationRow", "Vibration", IconKind::Vibration,
-             UiTheme::kTomato, -110, page->vibrateSwitchImg)
+  SettingRow(root, "VibrationRow", "Vibration", IconKind::Vibration, UiTheme::kTomato, -110, page->vibrateSwitchImg)
       ->OnClick()
       .AddListener([page] { page->OnVibrationClick(); });
-  ff::Text *credit = Label(root, "Credit", "Flip Feast", UiTheme::kSmallSize,
-                           {600, 70}, {0, -330}, UiTheme::kChocolateSoft);
+  ff::Text *credit =
+      Label(root, "Credit", "Flip Feast", UiTheme::kSmallSize, {600, 70}, {0, -330}, UiTheme::kChocolateSoft);
   credit->SetRaycastTarget(false);
   SwipeHint(root, "Swipe left to close", {0, -500});
 
@@ -110,8 +102,7 @@ SettingPage *BuildSettingPage(ff::Node *canvasNode) {
   }
   UITouch *cover = page->coverTouch;
   cover->OnTouchUp().AddListener([page, cover] {
-    if (!cover->OnTouchUp().eventData.dragging)
-      page->OnPanelCloseEndSlide();
+    if (!cover->OnTouchUp().eventData.dragging) page->OnPanelCloseEndSlide();
   });
   content->SetActive(false);
   return page;
@@ -138,8 +129,7 @@ FoodPageFoodFrame *FoodTile(ff::Node *parent) {
   const int i = static_cast<int>(parent->ChildCount());
   const float x = (i % kTileColumns - (kTileColumns - 1) * 0.5f) * kTilePitchX;
   const float y = -(i / kTileColumns) * kTilePitchY - kTilePitchY * 0.5f - 10;
-  ff::Node *tile = UiElement(parent, "FoodFrame", {0.5f, 1},
-                             {kTileSize, kTileSize + 24}, {x, y});
+  ff::Node *tile = UiElement(parent, "FoodFrame", {0.5f, 1}, {kTileSize, kTileSize + 24}, {x, y});
   tile->GetComponent<ff::RectTransform>()->SetPivot({0.5f, 0.5f});
   auto *frame = tile->AddComponent<FoodPageFoodFrame>();
   ff::Node *bg = Stretched(tile, "whiteBg");
@@ -150,15 +140,13 @@ FoodPageFoodFrame *FoodTile(ff::Node *parent) {
   bgImg->SetShadow(UiTheme::kShadow, {0, -8}, 14);
   bgImg->SetRaycastTarget(false);
   frame->whiteBg = bg;
-  ff::Node *tilt = UiElement(tile, "Turntable", {0.5f, 0.5f},
-                             {kTileFood, kTileFood}, {0, 18});
+  ff::Node *tilt = UiElement(tile, "Turntable", {0.5f, 0.5f}, {kTileFood, kTileFood}, {0, 18});
   // The model draws over the card, so its pass sits on the turntable, after the card.
   tilt->AddComponent<ff::UiMeshes>(1u << ApplicationModel::UI_LAYER);
   tilt->SetLocalScale(ff::Vec3(kTileFood));
   tilt->SetLocalEulerAngles(kFoodTilt);
   frame->foodRoot = tilt->CreateChild("foodRoot");
-  frame->nameText = Label(tile, "Name", "", 30, {kTileSize - 16, 44}, {0, 14},
-                          UiTheme::kChocolate, {0.5f, 0});
+  frame->nameText = Label(tile, "Name", "", 30, {kTileSize - 16, 44}, {0, 14}, UiTheme::kChocolate, {0.5f, 0});
   frame->nameText->SetRaycastTarget(false);
   ff::Node *badge = UiElement(tile, "Lock", {1, 1}, {70, 70}, {-6, -6});
   auto *badgeImg = badge->AddComponent<ff::Image>();
@@ -173,15 +161,13 @@ FoodPageFoodFrame *FoodTile(ff::Node *parent) {
 
 // A small "loading" badge in a button's corner: a mustard disc with three dots.
 ff::Node *LoadingBadge(ff::Node *button) {
-  ff::Node *loading =
-      UiElement(button, "LoadReward", {1, 1}, {84, 84}, {10, 16});
+  ff::Node *loading = UiElement(button, "LoadReward", {1, 1}, {84, 84}, {10, 16});
   auto *img = loading->AddComponent<ff::Image>();
   img->SetShape(ff::ImageShape::Circle);
   img->SetColor(UiTheme::kMustard);
   img->SetOutline(UiTheme::kWhite, 7);
   img->SetRaycastTarget(false);
-  Label(loading, "Dots", "...", 44, {84, 60}, {0, 8}, UiTheme::kChocolate)
-      ->SetRaycastTarget(false);
+  Label(loading, "Dots", "...", 44, {84, 60}, {0, 8}, UiTheme::kChocolate)->SetRaycastTarget(false);
   // Turning slowly, so it reads as waiting (a hidden node costs nothing).
   ff::Tweens()
       .LocalRotate(loading, {0, 0, -360}, 2.4f, ff::RotateMode::FastBeyond360)
@@ -210,35 +196,29 @@ FoodPage *BuildFoodPage(ff::Node *canvasNode) {
   slide->bg = Backdrop(content, cover);
   BindSlide(cover, page);
   cover->OnTouchUp().AddListener([page, cover] {
-    if (!cover->OnTouchUp().eventData.dragging)
-      page->OnPanelCloseEndSlide();
+    if (!cover->OnTouchUp().eventData.dragging) page->OnPanelCloseEndSlide();
   });
 
   // The panel: the whole screen between the notch and the ad banner strip, cream
   // with a mustard rim.
   ff::Node *root = Inset(content, "boardRoot", 24, kBannerReserve, 24, 150);
   slide->boardRoot = root;
-  auto *card =
-      Panel(root, UiTheme::kCream, UiTheme::kCornerRadius * 1.5f, true);
+  auto *card = Panel(root, UiTheme::kCream, UiTheme::kCornerRadius * 1.5f, true);
   card->SetOutline(UiTheme::kMustardDark, 6);
   BindSlide(root->AddComponent<UITouch>(), page);
   Ribbon(root, "MY FOODS", UiTheme::kTomato, UiTheme::kTomatoDark);
   // The ribbon straddles the panel's top edge, so the header row has room.
-  ff::RectTransform::Of(root->FindInDescendants("Ribbon"))
-      ->SetAnchoredPosition({0, 72});
+  ff::RectTransform::Of(root->FindInDescendants("Ribbon"))->SetAnchoredPosition({0, 72});
 
   // Coins, top right, in line with the bar.
-  ff::Node *coins = UiElement(root, "Coins", {1, 1}, {300, 96},
-                              {-36, kHeaderY + 48});
+  ff::Node *coins = UiElement(root, "Coins", {1, 1}, {300, 96}, {-36, kHeaderY + 48});
   Panel(coins, UiTheme::kChocolate, 48);
   page->titleMoney = &Icon(coins, IconKind::Coin, 112, {-130, 0})->GetNode();
-  page->titleMoneyText =
-      Label(coins, "Count", "0", 56, {200, 90}, {30, 4}, UiTheme::kWhite);
+  page->titleMoneyText = Label(coins, "Count", "0", 56, {200, 90}, {30, 4}, UiTheme::kWhite);
 
   // The collection bar: a track, its fill, a burger marker riding the fill's
   // end, and the owned / total count.
-  ff::Node *bar = UiElement(root, "Process", {0, 1}, {560, 52},
-                            {70, kHeaderY + 26});
+  ff::Node *bar = UiElement(root, "Process", {0, 1}, {560, 52}, {70, kHeaderY + 26});
   auto *track = bar->AddComponent<ff::Image>();
   track->SetCornerRadius(26);
   track->SetColor(UiTheme::kCreamDark);
@@ -250,12 +230,9 @@ FoodPage *BuildFoodPage(ff::Node *canvasNode) {
   page->procressFill->SetColor(UiTheme::kMustard);
   page->procressFill->SetGradient(ff::Color::Hex(0xFFE066), UiTheme::kMustard);
   page->procressFill->SetRaycastTarget(false);
-  page->processStart =
-      UiElement(bar, "processStart", {0.5f, 0.5f}, {0, 0}, {-280, 0});
-  page->processEnd =
-      UiElement(bar, "processEnd", {0.5f, 0.5f}, {0, 0}, {280, 0});
-  ff::Node *marker =
-      UiElement(bar, "procress", {0.5f, 0.5f}, {96, 96}, {-280, 0});
+  page->processStart = UiElement(bar, "processStart", {0.5f, 0.5f}, {0, 0}, {-280, 0});
+  page->processEnd = UiElement(bar, "processEnd", {0.5f, 0.5f}, {0, 0}, {280, 0});
+  ff::Node *marker = UiElement(bar, "procress", {0.5f, 0.5f}, {96, 96}, {-280, 0});
   auto *markerImg = marker->AddComponent<ff::Image>();
   markerImg->SetShape(ff::ImageShape::Circle);
   markerImg->SetColor(UiTheme::kWhite);
@@ -264,8 +241,8 @@ FoodPage *BuildFoodPage(ff::Node *canvasNode) {
   markerImg->SetRaycastTarget(false);
   Icon(marker, IconKind::Food, 64);
   page->procress = marker;
-  page->procressText = Label(root, "procressText", "0/0", 48, {560, 64},
-                             {70, kHeaderY - 58}, UiTheme::kChocolate, {0, 1});
+  page->procressText =
+      Label(root, "procressText", "0/0", 48, {560, 64}, {70, kHeaderY - 58}, UiTheme::kChocolate, {0, 1});
 
   // The tiles, four to a row, in a vertical scroll view.
   ff::Node *viewport = Inset(root, "Viewport", 20, 330, 20, -kHeaderY + 140);
@@ -274,30 +251,23 @@ FoodPage *BuildFoodPage(ff::Node *canvasNode) {
   auto *scroll = viewport->AddComponent<ff::ScrollRect>();
   scroll->SetAxes(false, true);
   BindSlide(viewport->AddComponent<UITouch>(), page);
-  ff::Node *list = UiElement(viewport, "scollContent", {0.5f, 1},
-                             {kTileColumns * kTilePitchX, 0});
+  ff::Node *list = UiElement(viewport, "scollContent", {0.5f, 1}, {kTileColumns * kTilePitchX, 0});
   page->scollContent = list;
   page->viewport = viewport;
   scroll->SetContent(ff::RectTransform::Of(list));
   page->foodFrameTemplate = FoodTile;
   page->CreateFoodFrames();
-  const int rows =
-      (static_cast<int>(page->foodFrameList.size()) + kTileColumns - 1) /
-      kTileColumns;
-  ff::RectTransform::Of(list)->SetSizeDelta(
-      {kTileColumns * kTilePitchX, rows * kTilePitchY + 30});
+  const int rows = (static_cast<int>(page->foodFrameList.size()) + kTileColumns - 1) / kTileColumns;
+  ff::RectTransform::Of(list)->SetSizeDelta({kTileColumns * kTilePitchX, rows * kTilePitchY + 30});
 
   // The two buttons under the tiles: a random food for coins, and 150 coins for
   // a video.
   ff::Button *buy =
-      PillButton(root, "ObtainFoodBtn", {0.5f, 0}, {470, 170}, {-250, 120},
-                 UiTheme::kTomato, UiTheme::kTomatoDark);
-  ff::Text *buyCaption = Label(&buy->GetNode(), "Caption", "Random food", 44,
-                               {420, 60}, {0, 34}, UiTheme::kWhite);
+      PillButton(root, "ObtainFoodBtn", {0.5f, 0}, {470, 170}, {-250, 120}, UiTheme::kTomato, UiTheme::kTomatoDark);
+  ff::Text *buyCaption = Label(&buy->GetNode(), "Caption", "Random food", 44, {420, 60}, {0, 34}, UiTheme::kWhite);
   buyCaption->SetOutline(UiTheme::kTomatoDark, 5);
   Icon(&buy->GetNode(), IconKind::Coin, 64, {-60, -28});
-  page->obtainFoodMoneyText = Label(&buy->GetNode(), "Price", "150", 56,
-                                    {200, 70}, {40, -26}, UiTheme::kWhite);
+  page->obtainFoodMoneyText = Label(&buy->GetNode(), "Price", "150", 56, {200, 70}, {40, -26}, UiTheme::kWhite);
   page->obtainFoodMoneyText->SetOutline(UiTheme::kTomatoDark, 5);
   ff::Node *coverNode = Stretched(&buy->GetNode(), "ObtainFoodCover");
   auto *coverImg = coverNode->AddComponent<ff::Image>();
@@ -306,8 +276,7 @@ FoodPage *BuildFoodPage(ff::Node *canvasNode) {
   coverImg->SetRaycastTarget(false);
   // A lock badge in the corner, as the video button wears its loading badge, so
   // the price stays readable under the cover.
-  ff::Node *lockDisc =
-      UiElement(coverNode, "Lock", {0, 1}, {84, 84}, {-10, 16});
+  ff::Node *lockDisc = UiElement(coverNode, "Lock", {0, 1}, {84, 84}, {-10, 16});
   auto *lockImg = lockDisc->AddComponent<ff::Image>();
   lockImg->SetShape(ff::ImageShape::Circle);
   lockImg->SetColor(UiTheme::kChocolate);
@@ -319,13 +288,10 @@ FoodPage *BuildFoodPage(ff::Node *canvasNode) {
   buy->OnClick().AddListener([page] { page->OnObtainBtnClick(); });
 
   ff::Button *video =
-      PillButton(root, "ObtainMoneyVideoBtn", {0.5f, 0}, {420, 170}, {240, 120},
-                 UiTheme::kLeaf, UiTheme::kLeafDark);
+      PillButton(root, "ObtainMoneyVideoBtn", {0.5f, 0}, {420, 170}, {240, 120}, UiTheme::kLeaf, UiTheme::kLeafDark);
   Icon(&video->GetNode(), IconKind::Video, 76, {-130, 0});
-  page->obtainVideoMoneyImage =
-      &Icon(&video->GetNode(), IconKind::Coin, 70, {-40, 0})->GetNode();
-  page->obtainMoneyVideoText = Label(&video->GetNode(), "Amount", "+150", 62,
-                                     {190, 80}, {90, 4}, UiTheme::kWhite);
+  page->obtainVideoMoneyImage = &Icon(&video->GetNode(), IconKind::Coin, 70, {-40, 0})->GetNode();
+  page->obtainMoneyVideoText = Label(&video->GetNode(), "Amount", "+150", 62, {190, 80}, {90, 4}, UiTheme::kWhite);
   page->obtainMoneyVideoText->SetOutline(UiTheme::kLeafDark, 5);
   page->obtainMoneyVideoBtnLoadReward = LoadingBadge(&video->GetNode());
   page->obtainMoneyVideoBtn = video;
@@ -345,49 +311,37 @@ FoodPage *BuildFoodPage(ff::Node *canvasNode) {
 // Opens the screen named by --page once the first level is laid out (a desktop
 // and screenshot aid), then removes itself.
 class PageOpener : public ff::Component {
-public:
+ public:
   explicit PageOpener(std::string page) : page_(std::move(page)) {}
   void Update() override {
     GameManager *gm = GameManager::Instance();
     PageManager *pm = PageManager::Instance();
-    if (!gm || !pm || !gm->AcceptsInput())
-      return;
-    if (page_ == "settings" && pm->settingPage)
-      pm->settingPage->Open();
-    if ((page_ == "food" || page_ == "gift") && pm->foodPage)
-      pm->foodPage->Open();
+    if (!gm || !pm || !gm->AcceptsInput()) return;
+    if (page_ == "settings" && pm->settingPage) pm->settingPage->Open();
+    if ((page_ == "food" || page_ == "gift") && pm->foodPage) pm->foodPage->Open();
     if (page_ == "gift" && pm->foodGiftPage) {
       // Enough coins for the first price, so the purchase goes through.
       UserDataModel &user = ApplicationModel::User();
-      user.SetMoneyCount(
-          std::max(user.MoneyCount(), user.UnlockFoodInFoodPageCostMoney()));
+      user.SetMoneyCount(std::max(user.MoneyCount(), user.UnlockFoodInFoodPageCostMoney()));
       pm->foodGiftPage->Open();
     }
     ff::Component::Destroy(this);
   }
 
-private:
+ private:
   std::string page_;
 };
 
-} // namespace
+}  // namespace
 
-void GameSceneMenus::Build(ff::Scene &scene, ff::Node *canvasNode,
-                           PageManager *pages) {
+void GameSceneMenus::Build(ff::Scene &scene, ff::Node *canvasNode, PageManager *pages) {
   pages->settingPage = BuildSettingPage(canvasNode);
   pages->foodPage = BuildFoodPage(canvasNode);
   pages->foodGiftPage = BuildFoodGiftPage(canvasNode);
   // The level-complete screen's "New food" button opens the collection over it.
-  if (pages->gamePassPage)
-    pages->gamePassPage->openFoodPage = [food = pages->foodPage] {
-      food->Open();
-    };
+  if (pages->gamePassPage) pages->gamePassPage->openFoodPage = [food = pages->foodPage] { food->Open(); };
   // Coins fly over every page, these too.
-  if (pages->flyCoin)
-    pages->flyCoin->GetNode().SetSiblingIndex(
-        static_cast<int>(canvasNode->ChildCount()) - 1);
-  if (ff::App *app = ff::App::CurrentOrNull();
-      app && !app->Options().page.empty())
-    scene.CreateNode("PageOpener")
-        ->AddComponent<PageOpener>(app->Options().page);
+  if (pages->flyCoin) pages->flyCoin->GetNode().SetSiblingIndex(static_cast<int>(canvasNode->ChildCount()) - 1);
+  if (ff::App *app = ff::App::CurrentOrNull(); app && !app->Options().page.empty())
+    scene.CreateNode("PageOpener")->AddComponent<PageOpener>(app->Options().page);
 }

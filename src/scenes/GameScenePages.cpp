@@ -1,4 +1,5 @@
 #include "scenes/GameScenePages.h"
+#include "scenes/ScreenWidgets.h"
 #include "scenes/UiElement.h"
 
 #include <cmath>
@@ -38,34 +39,14 @@ using ff::Color;
 using ff::IconKind;
 using ff::UiTheme;
 using ff::Vec2;
+using widgets::Icon;
+using widgets::Label;
+using widgets::Stretched;
 
 // A food model is about one unit across: a holder of this scale shows it this many
 // canvas units wide, tilted back so its top and its thickness show.
 constexpr float kFoodShow = 230;
 constexpr ff::Vec3 kFoodTilt{-28, 0, 0};
-
-ff::Node* Stretched(ff::Node* parent, const char* name) {
-  ff::Node* n = parent->CreateChild(name);
-  n->AddComponent<ff::RectTransform>()->Stretch();
-  return n;
-}
-
-ff::Image* Icon(ff::Node* parent, IconKind kind, float size, Vec2 position = {0, 0}) {
-  auto* img = UiElement(parent, ff::Icons::Name(kind), {0.5f, 0.5f}, {size, size}, position)->AddComponent<ff::Image>();
-  img->SetIcon(ff::Icons::Drawer(kind));
-  img->SetRaycastTarget(false);
-  return img;
-}
-
-ff::Text* Label(ff::Node* parent, const char* name, const std::string& s, float size, Vec2 box, Vec2 position,
-                Color color, Vec2 anchor = {0.5f, 0.5f}) {
-  auto* t = UiElement(parent, name, anchor, box, position)->AddComponent<ff::Text>();
-  t->SetText(s);
-  t->SetFontSize(size);
-  t->SetColor(color);
-  t->SetAlignment(ff::TextAnchor::MiddleCenter);
-  return t;
-}
 
 ff::Image* Panel(ff::Node* n, Color face, float radius, bool shadow = true) {
   auto* img = n->AddComponent<ff::Image>();

@@ -1,4 +1,5 @@
 #include "scenes/GameSceneUi.h"
+#include "scenes/ScreenWidgets.h"
 #include "scenes/UiElement.h"
 
 #include <string>
@@ -27,6 +28,7 @@ using ff::Color;
 using ff::IconKind;
 using ff::UiTheme;
 using ff::Vec2;
+using widgets::Icon;
 
 // Layout in canvas units (1080 wide; taller screens get more height).
 constexpr float kTopMargin = 70;      // from the top edge to the top bar
@@ -35,14 +37,6 @@ constexpr float kCornerButton = 150;  // settings and food
 constexpr float kBoardButton = 190;   // undo, reset, skip
 constexpr float kBottomRowY = 260;    // centre of the bottom row above the bottom edge
 constexpr float kKeySlot = 120;
-
-ff::Image* Icon(ff::Node* parent, IconKind kind, float size, Vec2 position = {0, 0}, Color tint = UiTheme::kWhite) {
-  auto* img = UiElement(parent, ff::Icons::Name(kind), {0.5f, 0.5f}, {size, size}, position)->AddComponent<ff::Image>();
-  img->SetIcon(ff::Icons::Drawer(kind));
-  img->SetColor(tint);
-  img->SetRaycastTarget(false);
-  return img;
-}
 
 // A chunky rounded button: a darker lip under a glossy face, with a white glyph.
 ff::Button* BoardButton(ff::Node* parent, const char* name, Vec2 anchor, Vec2 position, float size, Color face,

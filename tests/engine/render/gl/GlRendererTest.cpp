@@ -84,6 +84,17 @@ struct GlFixture : ::testing::TestWithParam<int> {
   GlRenderer& Gl() { return platform->Gl(); }
   Rgb At(int x, int y) { return Unpack(Gl().KeptPixel(x, y)); }
   void Frame() { app->RunFrames(1); }
+  // A canvas drawn by its own camera over the main one; models placed in the UI sit on
+  // layer 5, which the main camera leaves out.
+  Node* UiCanvas() {
+    camera->SetCullingMask(~(1u << 5));
+    Node* canvasNode = scene->CreateNode("Canvas");
+    auto* canvas = canvasNode->AddComponent<Canvas>();
+    auto* uiCam = scene->CreateNode("UI Camera")->AddComponent<Camera>();
+    uiCam->SetDepth(1);
+    canvas->UseUiCamera(*uiCam);
+    return canvasNode;
+  }
 };
 
 auto unlit(Color c = Color()) {
@@ -209,13 +220,7 @@ TEST_P(GlFixture, OverlayDrawsTexturedTrianglesAndPlacesMeshesInItsOrder) {
 TEST_P(GlFixture, TwoOpenPagesEachDrawOnlyTheirOwnModels) {
   // A page with a model and, over it, a second full-screen page with a model of its own
   // (an offer over a reward screen): the second page hides the first page's model.
-  camera->SetCullingMask(~(1u << 5));
-  Node* canvasNode = scene->CreateNode("Canvas");
-  auto* canvas = canvasNode->AddComponent<Canvas>();
-  Node* uiCamNode = scene->CreateNode("UI Camera");
-  auto* uiCam = uiCamNode->AddComponent<Camera>();
-  uiCam->SetDepth(1);
-  canvas->UseUiCamera(*uiCam);
+  Node* canvasNode = UiCanvas();
   auto page = [&](const char* name, Color panel, Color model, Vec3 modelAt) {
     Node* p = canvasNode->CreateChild(name);
     p->AddComponent<RectTransform>()->Stretch();
@@ -245,13 +250,7 @@ TEST_P(GlFixture, TwoOpenPagesEachDrawOnlyTheirOwnModels) {
 TEST_P(GlFixture, ModelsUnderAMaskAreCutToItsRectangle) {
   // A scroll view's viewport over the top half of the screen, and a tile's model reaching
   // across its bottom edge: only the part inside the viewport is drawn.
-  camera->SetCullingMask(~(1u << 5));
-  Node* canvasNode = scene->CreateNode("Canvas");
-  auto* canvas = canvasNode->AddComponent<Canvas>();
-  Node* uiCamNode = scene->CreateNode("UI Camera");
-  auto* uiCam = uiCamNode->AddComponent<Camera>();
-  uiCam->SetDepth(1);
-  canvas->UseUiCamera(*uiCam);
+  Node* canvasNode = UiCanvas();
   Node* page = canvasNode->CreateChild("page");
   page->AddComponent<RectTransform>()->Stretch();
   page->AddComponent<Image>()->SetColor(Color(1, 1, 1));

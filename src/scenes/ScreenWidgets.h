@@ -10,9 +10,10 @@
 #include "ui/UiTheme.h"
 #include "ui/pages/UITouch.h"
 
-// The pieces the menu screens are built from: stretched layers, icons, labels,
-// cards, the sliding pages' backdrop, ribbons, swipe hints and pill buttons.
-namespace menu {
+// The pieces the game scene's screens are built from: stretched layers, icons and labels
+// (every screen), and the menus' cards, sliding-page backdrop, ribbons, swipe hints and
+// pill buttons.
+namespace widgets {
 
 using ff::Color;
 using ff::IconKind;
@@ -25,22 +26,18 @@ inline ff::Node *Stretched(ff::Node *parent, const char *name) {
   return n;
 }
 
-inline ff::Image *Icon(ff::Node *parent, IconKind kind, float size,
-                       Vec2 position = {0, 0}, Color tint = UiTheme::kWhite) {
-  auto *img = UiElement(parent, ff::Icons::Name(kind), {0.5f, 0.5f},
-                        {size, size}, position)
-                  ->AddComponent<ff::Image>();
+inline ff::Image *Icon(ff::Node *parent, IconKind kind, float size, Vec2 position = {0, 0},
+                       Color tint = UiTheme::kWhite) {
+  auto *img = UiElement(parent, ff::Icons::Name(kind), {0.5f, 0.5f}, {size, size}, position)->AddComponent<ff::Image>();
   img->SetIcon(ff::Icons::Drawer(kind));
   img->SetColor(tint);
   img->SetRaycastTarget(false);
   return img;
 }
 
-inline ff::Text *Label(ff::Node *parent, const char *name, const std::string &s,
-                       float size, Vec2 box, Vec2 position, Color color,
-                       Vec2 anchor = {0.5f, 0.5f}) {
-  auto *t =
-      UiElement(parent, name, anchor, box, position)->AddComponent<ff::Text>();
+inline ff::Text *Label(ff::Node *parent, const char *name, const std::string &s, float size, Vec2 box, Vec2 position,
+                       Color color, Vec2 anchor = {0.5f, 0.5f}) {
+  auto *t = UiElement(parent, name, anchor, box, position)->AddComponent<ff::Text>();
   t->SetText(s);
   t->SetFontSize(size);
   t->SetColor(color);
@@ -48,8 +45,7 @@ inline ff::Text *Label(ff::Node *parent, const char *name, const std::string &s,
   return t;
 }
 
-inline ff::Image *Panel(ff::Node *n, Color face, float radius,
-                        bool raycast = false) {
+inline ff::Image *Panel(ff::Node *n, Color face, float radius, bool raycast = false) {
   auto *img = n->AddComponent<ff::Image>();
   img->SetCornerRadius(radius);
   img->SetColor(face);
@@ -64,8 +60,7 @@ inline ff::Image *Panel(ff::Node *n, Color face, float radius,
 inline ff::Image *Backdrop(ff::Node *content, UITouch *&touch) {
   ff::Node *n = Stretched(content, "bg");
   auto *img = n->AddComponent<ff::Image>();
-  img->SetColor(Color(UiTheme::kBackdrop.r, UiTheme::kBackdrop.g,
-                      UiTheme::kBackdrop.b, 0));
+  img->SetColor(Color(UiTheme::kBackdrop.r, UiTheme::kBackdrop.g, UiTheme::kBackdrop.b, 0));
   touch = n->AddComponent<UITouch>();
   return img;
 }
@@ -75,21 +70,18 @@ inline void Ribbon(ff::Node *panel, const char *text, Color face, Color lip) {
   ff::Node *ribbon = UiElement(panel, "Ribbon", {0.5f, 1}, {640, 150}, {0, 10});
   auto *img = Panel(ribbon, face, 75);
   img->SetOutline(lip, 8);
-  ff::Text *t =
-      Label(ribbon, "Title", text, 84, {600, 140}, {0, 6}, UiTheme::kWhite);
+  ff::Text *t = Label(ribbon, "Title", text, 84, {600, 140}, {0, 6}, UiTheme::kWhite);
   t->SetOutline(lip, 6);
 }
 
 // A swipe hint under a sliding panel: which way it goes away.
 inline void SwipeHint(ff::Node *parent, const char *text, Vec2 position) {
-  ff::Text *t = Label(parent, "SwipeHint", text, UiTheme::kSmallSize, {800, 70},
-                      position, UiTheme::kCream);
+  ff::Text *t = Label(parent, "SwipeHint", text, UiTheme::kSmallSize, {800, 70}, position, UiTheme::kCream);
   t->SetShadow(UiTheme::kShadow, {0, -3});
 }
 
 // A child stretched over its parent less the given margins (canvas units).
-inline ff::Node *Inset(ff::Node *parent, const char *name, float left,
-                       float bottom, float right, float top) {
+inline ff::Node *Inset(ff::Node *parent, const char *name, float left, float bottom, float right, float top) {
   ff::Node *n = Stretched(parent, name);
   auto *rt = n->GetComponent<ff::RectTransform>();
   rt->SetSizeDelta({-(left + right), -(bottom + top)});
@@ -98,17 +90,16 @@ inline ff::Node *Inset(ff::Node *parent, const char *name, float left,
 }
 
 // A chunky pill button with a darker lip, and a caption.
-inline ff::Button *PillButton(ff::Node *parent, const char *name, Vec2 anchor,
-                              Vec2 size, Vec2 position, Color face, Color lip) {
+inline ff::Button *PillButton(ff::Node *parent, const char *name, Vec2 anchor, Vec2 size, Vec2 position, Color face,
+                              Color lip) {
   ff::Node *n = UiElement(parent, name, anchor, size, position);
   auto *img = n->AddComponent<ff::Image>();
   img->SetCornerRadius(size.y * 0.5f);
   img->SetColor(face);
-  img->SetGradient(Color(1.12f, 1.12f, 1.12f, 1),
-                   Color(0.88f, 0.88f, 0.88f, 1));
+  img->SetGradient(Color(1.12f, 1.12f, 1.12f, 1), Color(0.88f, 0.88f, 0.88f, 1));
   img->SetOutline(lip, 8);
   img->SetShadow(UiTheme::kShadow, {0, -10}, 16);
   return n->AddComponent<ff::Button>();
 }
 
-} // namespace menu
+}  // namespace widgets
