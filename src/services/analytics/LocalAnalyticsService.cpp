@@ -69,11 +69,7 @@ bool LocalAnalyticsService::OpenLocked() {
   std::error_code ec;
   const auto dir = std::filesystem::path(path_).parent_path();
   if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-  if (Connect(path_)) {
-    if (warned_) ff::Log::Alert("analytics: {} can be written again", path_);
-    warned_ = false;
-    return true;
-  }
+  if (Connect(path_)) return true;
   // A damaged log is moved aside like a damaged profile, and logging goes on in a fresh one;
   // anything else (a full disk, permissions, a lock) leaves the file alone and the next
   // event tries again.
@@ -82,6 +78,7 @@ bool LocalAnalyticsService::OpenLocked() {
     const std::string aside = ff::Prefs::MoveAside(path_, error);
     if (aside.empty()) {
       Warn("{} is damaged ({}) and cannot be moved aside ({}); events are not recorded", path_, lastError_, error);
+      ++dropped_;
       return false;
     }
     ff::Log::Alert("analytics: {} could not be used ({}); moved it to {} and started a fresh log", path_,
@@ -89,6 +86,7 @@ bool LocalAnalyticsService::OpenLocked() {
     if (Connect(path_)) return true;
   }
   Warn("cannot write {} ({}); events are dropped until it can be written", path_, lastError_);
+  ++dropped_;
   return false;
 }
 
@@ -151,11 +149,20 @@ bool LocalAnalyticsService::Exec(const char* sql) {
 void LocalAnalyticsService::Failed(const std::string& what, int code) {
   if (!IsDamaged(code)) {
     Warn("{} not recorded in {} ({}); events are dropped until it can be written", what, path_, sqlite3_errstr(code));
+    ++dropped_;
     return;
   }
   // Damaged mid-run: closed, so that the next event moves it aside and starts afresh.
   lastCode_ = code;
   CloseLocked();
+}
+
+void LocalAnalyticsService::Recorded() {
+  if (!warned_) return;
+  warned_ = false;
+  ff::Log::Alert("analytics: {} can be written again; events are recorded again ({} dropped meanwhile)", path_,
+                 dropped_);
+  dropped_ = 0;
 }
 
 void LocalAnalyticsService::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
@@ -164,7 +171,7 @@ void LocalAnalyticsService::LogEvent(const std::string& name, const std::vector<
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!OpenLocked()) return;
     const int rc = WriteEvent(name, parameters);
-    if (rc == SQLITE_OK) return;
+    if (rc == SQLITE_OK) return Recorded();
     Failed("event '" + name + "'", rc);
     if (db_) return;
   }
@@ -209,7 +216,7 @@ void LocalAnalyticsService::SetUserProperty(const std::string& name, const std::
     const int rc = sqlite3_step(setProperty_) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db_);
     sqlite3_reset(setProperty_);
     sqlite3_clear_bindings(setProperty_);
-    if (rc == SQLITE_OK) return;
+    if (rc == SQLITE_OK) return Recorded();
     Failed("user property '" + name + "'", rc);
     if (db_) return;
   }

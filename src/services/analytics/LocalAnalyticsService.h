@@ -20,7 +20,8 @@ struct sqlite3_stmt;
 // A damaged log (not a database, corrupt, failing its check) is moved aside like a damaged
 // profile, with one line, and a fresh one started in the same run. A log that cannot be
 // written for another reason (a full disk, permissions, a lock) is left alone: events are
-// dropped with one line, and each later event tries again.
+// dropped with one line, each later event tries again, and the first one recorded again
+// says so in one line with the count dropped meanwhile.
 class LocalAnalyticsService : public AnalyticsService {
  public:
   explicit LocalAnalyticsService(std::string path);
@@ -56,6 +57,8 @@ class LocalAnalyticsService : public AnalyticsService {
   // A write of `what` failed with `code`: said once, or, for a damaged log, closed so that
   // the next open replaces it.
   void Failed(const std::string& what, int code);
+  // A write went through: after trouble, says that events are recorded again.
+  void Recorded();
   template <class... A>
   void Warn(fmt::format_string<A...> f, A&&... a) {
     if (warned_) return;
@@ -67,6 +70,7 @@ class LocalAnalyticsService : public AnalyticsService {
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
   bool warned_ = false;  // the current trouble has been said
+  int dropped_ = 0;      // events and properties lost to it
   int lastCode_ = 0;
   std::string lastError_;
   sqlite3_stmt* insertEvent_ = nullptr;
