@@ -316,7 +316,9 @@ class PageOpener : public ff::Component {
   void Update() override {
     GameManager *gm = GameManager::Instance();
     PageManager *pm = PageManager::Instance();
-    if (!gm || !pm || !gm->AcceptsInput()) return;
+    // The level's pieces are placed (not only the lock free): the board's own first
+    // frame comes before the page.
+    if (!gm || !pm || !gm->AcceptsInput() || gm->Level().FoodList().empty()) return;
     if (page_ == "settings" && pm->settingPage) pm->settingPage->Open();
     if ((page_ == "food" || page_ == "gift") && pm->foodPage) pm->foodPage->Open();
     if (page_ == "gift" && pm->foodGiftPage) {

@@ -68,6 +68,8 @@ struct GameSceneFixture : ::testing::Test {
 
   // The platform the app runs on: headless at 540 x 960.
   virtual std::unique_ptr<ff::HeadlessPlatform> MakePlatform() { return std::make_unique<ff::HeadlessPlatform>(540, 960); }
+  // The app's options, as the command line would give them.
+  virtual ff::AppOptions Options() const { return {}; }
 
   void SetUp() override {
     OpenProfile();
@@ -91,7 +93,7 @@ struct GameSceneFixture : ::testing::Test {
     });
     NetworkUtils::mState = "wifi";
     ff::EventSystem::Current().Reset();
-    app = std::make_unique<ff::App>(ff::AppOptions{}, MakePlatform());
+    app = std::make_unique<ff::App>(Options(), MakePlatform());
     ff::AudioSystem::Instance().UseSilent();
     app->Scenes().Register(GameScene::kName, &GameScene::Build);
     app->Scenes().LoadScene(GameScene::kName);

@@ -336,4 +336,28 @@ TEST_F(FoodPageTest, TheLevelCompleteScreensNewFoodButtonOpensThePageOverIt) {
   EXPECT_TRUE(pass->content->ActiveSelf());  // the screen below is still there
 }
 
+// --page food|gift: the collection opens over the laid-out first level, after its start
+// is logged; the gift page buys on top of it.
+struct PageOptionTest : GameSceneFixture, testing::WithParamInterface<const char*> {
+  ff::AppOptions Options() const override {
+    ff::AppOptions o;
+    o.page = GetParam();
+    return o;
+  }
+};
+
+TEST_P(PageOptionTest, TheScreenOpensOnceTheFirstLevelIsLaidOut) {
+  FoodPage* food = PageManager::Instance()->foodPage;
+  ASSERT_TRUE(app->RunUntil([food] { return food->IsOpen(); }, 30));
+  EXPECT_FALSE(Board().Level().FoodList().empty());
+  const std::vector<std::string> names = analytics.Names();
+  const auto start = std::find(names.begin(), names.end(), "game_start");
+  const auto show = std::find(names.begin(), names.end(), "game_book_page_show");
+  ASSERT_NE(show, names.end());
+  EXPECT_LT(start, show) << "the page was shown before the level started";
+  EXPECT_EQ(PageManager::Instance()->foodGiftPage->IsOpen(), std::string(GetParam()) == "gift");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageOptionTest, testing::Values("food", "gift"));
+
 }  // namespace
