@@ -5,8 +5,7 @@
 
 namespace ff {
 namespace {
-// Recursive, so work running under the lock may enqueue more from the main thread.
-std::recursive_mutex gLock;
+std::mutex gLock;
 std::deque<std::function<Routine()>> gQueue;
 std::deque<float> gDelays;
 MainThreadDispatcher* gInstance = nullptr;
@@ -70,14 +69,24 @@ void MainThreadDispatcher::Clear() {
 }
 
 void MainThreadDispatcher::Drain() {
-  std::lock_guard lock(gLock);
-  if (gQueue.empty()) return;
+  // Only what was queued before this drain runs now: work queued meanwhile, by the work
+  // itself or by other threads, waits for the next frame. Otherwise an answer that asks
+  // again at once (a banner that finds no fill with no load delay) would never let the
+  // frame end. The work runs outside the lock, so other threads never wait on it.
+  std::deque<std::function<Routine()>> queue;
+  std::deque<float> delays;
+  {
+    std::lock_guard lock(gLock);
+    if (gQueue.empty()) return;
+    queue.swap(gQueue);
+    delays.swap(gDelays);
+  }
   MainThreadDispatcher& self = Instance();
-  while (!gQueue.empty()) {
-    auto factory = std::move(gQueue.front());
-    const float delay = gDelays.front();
-    gQueue.pop_front();
-    gDelays.pop_front();
+  while (!queue.empty()) {
+    auto factory = std::move(queue.front());
+    const float delay = delays.front();
+    queue.pop_front();
+    delays.pop_front();
     if (delay > 0) {
       self.StartRoutine(RunDelayed(std::move(factory), delay));
     } else if (factory) {

@@ -9,8 +9,8 @@
 namespace ff {
 
 // Moves work from any thread onto the main thread. Enqueued work runs at the next
-// frame's dispatcher step, in first-in first-out order, under one lock; a delayed entry
-// starts a routine that waits `delay` seconds of game time first.
+// frame's dispatcher step, in first-in first-out order; a delayed entry starts a routine
+// that waits `delay` seconds of game time first.
 class MainThreadDispatcher : public Component {
  public:
   using Action = std::function<void()>;
@@ -27,8 +27,8 @@ class MainThreadDispatcher : public Component {
   static void Enqueue(RoutineFactory routine);
   static void Enqueue(RoutineFactory routine, float delay);
 
-  // The frame loop's step: runs everything queued, including what the running work
-  // queues from the main thread, until the queue is empty.
+  // The frame loop's step: runs everything queued before it began. What the running work
+  // (or another thread) queues meanwhile runs at the next frame's step.
   static void Drain();
   static size_t Pending();
   // Drops queued work; the app does this when it shuts down, so nothing queued for one

@@ -94,6 +94,7 @@ void QuadrelBroker::ShowInter(const std::string& s) {
 }
 
 void QuadrelBroker::ShowBanner() {
+  bannerWanted = true;
   try {
     ADTrader::inst().ShowBanner(kBannerUnit);
   } catch (const std::exception& e) {
@@ -101,7 +102,10 @@ void QuadrelBroker::ShowBanner() {
   }
 }
 
-void QuadrelBroker::HideBanner() { ADTrader::inst().HideBanner(kBannerUnit); }
+void QuadrelBroker::HideBanner() {
+  bannerWanted = false;
+  ADTrader::inst().HideBanner(kBannerUnit);
+}
 
 std::string QuadrelBroker::SceneState(const std::string& s) { return ADTrader::inst().SceneState(s); }
 
@@ -129,6 +133,11 @@ void QuadrelBroker::CollectAdData(const std::string& strEvent, const std::string
     isRewardReady = true;
     HandleRewardReady(this, {scene});
   } else if (strEvent == "ad_error" && lower.find("banner") != std::string::npos) {
-    ShowBanner();
+    // Asked again in the next frame, not inside this report: an answer with no load delay
+    // would otherwise fail and ask again without end. A banner hidden meanwhile stays hidden.
+    std::weak_ptr<int> self = alive_;
+    ff::MainThreadDispatcher::Enqueue([this, self] {
+      if (!self.expired() && bannerWanted) ShowBanner();
+    });
   }
 }

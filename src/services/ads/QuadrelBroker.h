@@ -45,4 +45,6 @@ class QuadrelBroker : public ADInstance {
   ff::Node* NativeTemplate = nullptr;
   bool isRewardReady = false;
   std::string rewardName;
+  bool bannerWanted = false;  // shown and not hidden since
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

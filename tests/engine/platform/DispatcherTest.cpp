@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -43,7 +45,7 @@ TEST_F(DispatcherFixture, WorkFromManyThreadsRunsOnTheMainThreadInEachThreadsOrd
   for (auto [t, i] : ran) EXPECT_EQ(i, next[t]++);
 }
 
-TEST_F(DispatcherFixture, DelayedWorkWaitsItsSecondsAndNestedEnqueueRunsInTheSameDrain) {
+TEST_F(DispatcherFixture, DelayedWorkWaitsItsSecondsAndWorkQueuedByWorkWaitsForTheNextFrame) {
   std::vector<std::string> log;
   MainThreadDispatcher::Enqueue([&] { log.push_back("late"); }, 0.5f);
   MainThreadDispatcher::Enqueue([&] {
@@ -51,12 +53,27 @@ TEST_F(DispatcherFixture, DelayedWorkWaitsItsSecondsAndNestedEnqueueRunsInTheSam
     MainThreadDispatcher::Enqueue([&] { log.push_back("nested"); });
   });
   app.RunFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+  app.RunFrames(1);
   EXPECT_EQ(log, (std::vector<std::string>{"first", "nested"}));
-  app.RunFrames(14);
+  app.RunFrames(13);
   EXPECT_EQ(log.size(), 2u);
   app.RunFrames(1);
   EXPECT_EQ(log.back(), "late");
   EXPECT_TRUE(MainThreadDispatcher::Exists());
+}
+
+// Work that queues itself again (an answer that asks again at once) runs once a frame
+// instead of holding the frame up for ever; bounded here so a regression fails, not hangs.
+TEST_F(DispatcherFixture, WorkThatRequeuesItselfRunsOnceAFrame) {
+  int runs = 0;
+  std::function<void()> again = [&] {
+    if (++runs < 1000) MainThreadDispatcher::Enqueue(again);
+  };
+  MainThreadDispatcher::Enqueue(again);
+  app.RunFrames(3);
+  EXPECT_EQ(runs, 3);
+  EXPECT_EQ(MainThreadDispatcher::Pending(), 1u);
 }
 
 }  // namespace

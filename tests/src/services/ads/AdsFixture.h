@@ -1,7 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "platform/HeadlessPlatform.h"
 #include "platform/MainThreadDispatcher.h"
 #include "prefs/Prefs.h"
+#include "scene/Resources.h"
 #include "scene/Node.h"
 #include "services/ads/ADTrader.h"
 #include "services/ads/AdOverlay.h"
@@ -62,6 +65,24 @@ struct AdsWorld {
     BriskADManager::ResetForTests();
     ADTrader::SetFillMode(Ad::FillMode::House);
     NetworkUtils::mState.clear();
+  }
+
+  // The shipped configuration as `edit` changes it.
+  static std::string ShippedConfig(const std::function<void(nlohmann::json&)>& edit = {}) {
+    nlohmann::json cfg = nlohmann::json::parse(ff::Resources::LoadText("Json/cfg/AdCfg").value_or("{}"));
+    if (edit) edit(cfg);
+    return cfg.dump();
+  }
+  static nlohmann::json& UnitOf(nlohmann::json& cfg, const std::string& code) {
+    for (auto& u : cfg["units"])
+      if (u["code"] == code) return u;
+    throw std::runtime_error("no unit " + code);
+  }
+  // The mediation deployed again with `cfg`, and the full-screen scenes loaded as at start-up.
+  void Redeploy(const std::string& cfg) {
+    ASSERT_TRUE(ADTrader::inst().Deploy(cfg));
+    ads->LoadInter();
+    ads->LoadReward();
   }
 
   AdOverlay* Overlay() { return ADTrader::inst().Overlay(false); }

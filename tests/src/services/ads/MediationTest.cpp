@@ -118,7 +118,8 @@ TEST(Mediation, TheInterstitialClosesOnlyAfterItsCountdownAndIsReloaded) {
   w.Frames(1);
   EXPECT_FALSE(w.Overlay()->FullScreenShown());
   EXPECT_EQ(w.events, std::vector<std::string>{"inter_close"});
-  // The unit shown was loaded again (at once, in fill mode).
+  // The unit shown was loaded again (answered in the next frame, in fill mode).
+  w.Frames(1);
   EXPECT_TRUE(ADTrader::inst().Unit("inter_ggo")->IsReady());
   EXPECT_EQ(w.AdEventTypes(), (std::vector<std::string>{"inter show"}));
 }
@@ -172,21 +173,49 @@ TEST(Mediation, TheBannerShowsAtTheBottomAndRefreshes) {
   EXPECT_FALSE(w.Overlay()->BannerShown());
 }
 
-TEST(Mediation, AFailedBannerIsAskedForAgainAtOnce) {
+struct BannerRetryCase {
+  const char* name;
+  float loadSeconds;  // < 0: as shipped (1.5 s)
+};
+
+class BannerRetry : public ::testing::TestWithParam<BannerRetryCase> {};
+
+// The broker hears "ad_error" and asks again in the next frame, never inside the report:
+// with no load delay an answer that asked again at once would never let a frame end.
+TEST_P(BannerRetry, AFailedBannerIsAskedForAgainInTheNextFrame) {
+  const BannerRetryCase& c = GetParam();
   AdsWorld w(Ad::FillMode::None);
+  if (c.loadSeconds >= 0)
+    w.Redeploy(AdsWorld::ShippedConfig(
+        [&](nlohmann::json& cfg) { AdsWorld::UnitOf(cfg, "banner_fb")["loadSeconds"] = c.loadSeconds; }));
   w.ads->ShowBanner();
   auto* unit = static_cast<Ad::FBAdView*>(ADTrader::inst().Unit("banner_fb"));
-  w.Frames(46);  // one load delay
-  EXPECT_EQ(unit->FailTotal(), 1);
+  int frames = 0;
+  while (unit->FailTotal() == 0 && frames < 100) w.Frames(1), ++frames;
+  ASSERT_EQ(unit->FailTotal(), 1);
   EXPECT_TRUE(unit->NoFillOnFirstTime());
   EXPECT_FALSE(unit->HasShowed());
-  // The broker heard "ad_error" and asked again in the same frame.
   ASSERT_NE(unit->View(), nullptr);
+  EXPECT_FALSE(unit->View()->Loading());
+  w.Frames(1);
   EXPECT_TRUE(unit->View()->Loading());
-  w.Frames(47);
+  int again = 1;
+  while (unit->FailTotal() == 1 && again < 200) w.Frames(1), ++again;
   EXPECT_EQ(unit->FailTotal(), 2);
+  EXPECT_LE(again, frames + 2);
   EXPECT_FALSE(w.BannerShown());
+  // A banner hidden between a failure and the next frame is not asked for again.
+  while (unit->FailTotal() == 2 && again < 400) w.Frames(1), ++again;
+  ASSERT_EQ(unit->FailTotal(), 3);
+  w.ads->HideBanner();
+  w.Frames(2 * frames + 2);
+  EXPECT_EQ(unit->FailTotal(), 3);
+  EXPECT_EQ(unit->View(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(LoadDelay, BannerRetry,
+                         ::testing::Values(BannerRetryCase{"asShipped", -1}, BannerRetryCase{"none", 0}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(Mediation, TwoLoadedReportsForARewardUnitRaiseOneReadyEvent) {
   AdsWorld w(Ad::FillMode::None);
