@@ -136,7 +136,7 @@ void SingleInstance::Serve() {
 
 bool SingleInstance::Send(const std::string& dir, const std::string& message, std::string& error) {
   if (message.size() > kMaxMessage) {
-    error = "message too long";
+    error = "longer than the " + std::to_string(kMaxMessage) + " bytes a hand-over takes";
     return false;
   }
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -22,7 +22,7 @@ namespace {
 #ifndef __EMSCRIPTEN__
 // One copy of the game per profile: two would undo each other's saves. A later copy
 // brings the running one to the front, hands it its link, and ends.
-enum class Claim { Ours, Unlocked, HandedOver, Refused };
+enum class Claim { Ours, Unlocked, HandedOver, Refused, BadLink };
 
 Claim ClaimProfile(const ff::AppOptions& o, std::unique_ptr<ff::SingleInstance>& instance) {
   const std::string dir = o.profileDir.empty() ? ff::Prefs::DefaultProfileDir(CommandLine::kAppName) : o.profileDir;
@@ -32,12 +32,22 @@ Claim ClaimProfile(const ff::AppOptions& o, std::unique_ptr<ff::SingleInstance>&
   // A folder that takes no lock file (read-only) still runs: its store keeps changes in
   // memory and says so.
   if (!why.empty()) return Claim::Unlocked;
-  if (!o.headless && ff::SingleInstance::Send(dir, o.openUrl, why)) {
+  // The running copy would refuse a bad link on its own stderr, out of the caller's sight.
+  if (!o.openUrl.empty() && AppLinkService::CheckLink(o.openUrl, why).empty()) {
+    std::fprintf(stderr, "flipfeast: deep link refused: %s\n", why.c_str());
+    return Claim::BadLink;
+  }
+  if (o.headless) {
+    std::fprintf(stderr, "flipfeast: another copy of the game is using the profile in %s\n", dir.c_str());
+    return Claim::Refused;
+  }
+  if (ff::SingleInstance::Send(dir, o.openUrl, why)) {
     std::fprintf(stderr, "flipfeast: the game is already running with the profile in %s; %s\n", dir.c_str(),
-                o.openUrl.empty() ? "brought it to the front" : "handed the link to it");
+                 o.openUrl.empty() ? "brought it to the front" : "handed the link to it");
     return Claim::HandedOver;
   }
-  std::fprintf(stderr, "flipfeast: another copy of the game is using the profile in %s\n", dir.c_str());
+  std::fprintf(stderr, "flipfeast: another copy of the game is using the profile in %s and cannot be reached (%s)\n",
+               dir.c_str(), why.c_str());
   return Claim::Refused;
 }
 #endif
@@ -66,6 +76,7 @@ int main(int argc, char** argv) {
   switch (ClaimProfile(o, instance)) {
     case Claim::HandedOver: return 0;
     case Claim::Refused: return 1;
+    case Claim::BadLink: return 2;
     case Claim::Ours:
     case Claim::Unlocked: break;
   }

@@ -211,6 +211,16 @@ TEST(Startup, ALaterCopyOnTheSameProfileHandsOverOrStops) {
   r = Game(f.root / "data", profile, 5, "'flipfeast://open?utm_campaign=late'");
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("handed the link to it"), std::string::npos) << r.output;
+  // A link the running copy would refuse is refused here, where the caller sees it, and
+  // nothing is handed over; so is one too long to hand over.
+  for (const std::string& link : {std::string("http://bad/?utm_campaign=bad"),
+                                  "flipfeast://open?utm_campaign=" + std::string(3000, 'x')}) {
+    r = Game(f.root / "data", profile, 5, "--open '" + link + "'");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(r.output.rfind("flipfeast: deep link refused: ", 0), 0u) << r.output;
+    EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+  }
+  EXPECT_NE(r.output.find("longer than 2048 characters"), std::string::npos) << r.output;
   {
     std::lock_guard l(lock);
     EXPECT_EQ(received, std::vector<std::string>{"flipfeast://open?utm_campaign=late"});
