@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <random>
+#include <string_view>
 
 namespace {
 
@@ -18,6 +19,14 @@ bool ParseSize(const std::string& text, int& w, int& h) {
   if (x == std::string::npos) return false;
   return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0 &&
          w <= 16384 && h <= 16384;
+}
+
+// Whether `text` starts with the lower-case `prefix`, letters in either case.
+bool StartsWithAnyCase(const std::string& text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if ((text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i]) != prefix[i]) return false;
+  return true;
 }
 
 }  // namespace
@@ -111,8 +120,9 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       o.ads = v;
     } else if (a == "--open") {
       if (!value(o.openUrl)) return std::nullopt;
-    } else if (a.rfind("flipfeast:", 0) == 0) {
+    } else if (StartsWithAnyCase(a, "flipfeast:")) {
       // A link without an option: how a desktop entry registered for the scheme starts us.
+      // Schemes have no case, so the link is checked as --open's is.
       o.openUrl = a;
     } else if (a == "--page") {
       if (!value(o.page)) return std::nullopt;

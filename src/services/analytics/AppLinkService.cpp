@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -10,6 +9,7 @@
 #include "platform/App.h"
 #include "platform/MainThreadDispatcher.h"
 #include "prefs/Prefs.h"
+#include "services/analytics/ProfileFile.h"
 
 namespace {
 struct State {
@@ -53,29 +53,47 @@ std::string AppLinkService::ProfileDir() {
   return std::filesystem::path(db).parent_path().string();
 }
 
-std::string AppLinkService::CheckLink(const std::string& url, std::string& why) {
+bool AppLinkService::CheckText(std::string_view text, std::string& why) {
   why.clear();
-  const std::string scheme = kScheme;
-  if (url.size() > kMaxLinkLength) {
+  if (text.size() > kMaxLinkLength) {
     why = "longer than " + std::to_string(kMaxLinkLength) + " characters";
-    return "";
+    return false;
   }
-  if (url.size() < scheme.size()) {
+  // UTF-8 as RFC 3629 has it: no overlong forms, surrogates or code points past U+10FFFF.
+  for (size_t i = 0; i < text.size();) {
+    const auto byte = [&](size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u; };
+    const unsigned lead = byte(0);
+    // The length a lead byte announces, and the range its second byte must lie in.
+    const size_t len = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+               : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    const unsigned lo = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned hi = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    bool valid = len == 1 || (len > 1 && byte(1) >= lo && byte(1) <= hi);
+    for (size_t k = 2; valid && k < len; ++k) valid = (byte(k) & 0xC0) == 0x80;
+    if (!valid) {
+      why = "not valid UTF-8";
+      return false;
+    }
+    // The C1 controls are the two-byte forms U+0080 to U+009F.
+    if (lead < 0x20 || lead == 0x7f || (lead == 0xC2 && byte(1) <= 0x9F)) {
+      why = "holds a control character";
+      return false;
+    }
+    i += len;
+  }
+  return true;
+}
+
+std::string AppLinkService::CheckLink(const std::string& url, std::string& why) {
+  if (!CheckText(url, why)) return "";
+  const std::string scheme = kScheme;
+  bool ours = url.size() >= scheme.size();
+  for (size_t i = 0; ours && i < scheme.size(); ++i)
+    ours = (url[i] >= 'A' && url[i] <= 'Z' ? static_cast<char>(url[i] - 'A' + 'a') : url[i]) == scheme[i];
+  if (!ours) {
     why = "not a " + scheme + " link";
     return "";
   }
-  for (size_t i = 0; i < scheme.size(); ++i) {
-    const char c = url[i] >= 'A' && url[i] <= 'Z' ? static_cast<char>(url[i] - 'A' + 'a') : url[i];
-    if (c != scheme[i]) {
-      why = "not a " + scheme + " link";
-      return "";
-    }
-  }
-  for (unsigned char c : url)
-    if (c < 0x20 || c == 0x7f) {
-      why = "holds a control character";
-      return "";
-    }
   return url;
 }
 
@@ -127,18 +145,17 @@ void AppLinkService::FetchDeferredAppLinkData(std::function<void(const AppLinkRe
   AppLinkResult result;
   const std::string dir = ProfileDir();
   if (!dir.empty()) {
-    const std::filesystem::path file = std::filesystem::path(dir) / kDeferredLinkFile;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec)) {
-      std::ifstream in(file, std::ios::binary);
-      // One line is read, never more than a link may hold.
-      std::string line(kMaxLinkLength + 1, '\0');
-      in.read(line.data(), static_cast<std::streamsize>(line.size()));
-      line.resize(static_cast<size_t>(in.gcount()));
-      if (const size_t end = line.find_first_of("\r\n"); end != std::string::npos) line.resize(end);
-      std::string why;
-      result.targetUrl = CheckLink(line, why);
-      if (result.targetUrl.empty() && !line.empty()) Refuse(file.string(), why);
+    const std::string file = (std::filesystem::path(dir) / kDeferredLinkFile).string();
+    // One line is read, never more than a link may hold.
+    std::string line, why;
+    switch (ProfileFile::Read(file, kMaxLinkLength + 1, line, why)) {
+      case ProfileFile::Result::Missing: break;
+      case ProfileFile::Result::Refused: Refuse(file, why); break;
+      case ProfileFile::Result::Read:
+        if (const size_t end = line.find_first_of("\r\n"); end != std::string::npos) line.resize(end);
+        result.targetUrl = CheckLink(line, why);
+        if (result.targetUrl.empty() && !line.empty()) Refuse(file, why);
+        break;
     }
   }
   Answer(std::move(callback), std::move(result));

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 
 // What the app-events and deep-link service answers for an app-link request.
 struct AppLinkResult {
@@ -11,7 +12,8 @@ struct AppLinkResult {
 // the program was started with (--open URL, or the sole argument, as a desktop entry
 // registered for the scheme passes it), and a deferred one that an installer or the
 // player leaves in the profile folder as "deferred_link.txt" (the first line). Anything
-// else is refused with one line. Answers arrive on the main thread, a frame later.
+// else, and a deferred-link file that is not a readable plain file, is refused with one
+// line. Answers arrive on the main thread, a frame later.
 class AppLinkService {
  public:
   AppLinkService() = delete;
@@ -25,8 +27,12 @@ class AppLinkService {
   static void SetProfileDir(std::string dir);
   static std::string ProfileDir();
 
-  // The link when it is a usable flipfeast:// URL, else empty and `why` says why.
+  // The link when it is a usable flipfeast:// URL (a usable text, below, with the scheme
+  // in any case), else empty and `why` says why.
   static std::string CheckLink(const std::string& url, std::string& why);
+  // Whether a text may become a campaign value: valid UTF-8 with no control character
+  // (C0, DEL, C1) and at most kMaxLinkLength bytes; else `why` says why.
+  static bool CheckText(std::string_view text, std::string& why);
 
   static bool IsInitialized();
   // `onInitComplete` runs on the main thread once set-up has ended; `onHide(shown)` runs

@@ -1,8 +1,13 @@
 #include "services/analytics/CampaignAttribution.h"
 
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "model/JsonError.h"
 #include "platform/App.h"
 #include "prefs/Prefs.h"
 #include "services/ads/NetworkUtils.h"
@@ -20,7 +25,70 @@ size_t NextCharacter(const std::string& s, size_t i) {
   return j;
 }
 
-std::string AsText(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+constexpr size_t kMaxErrorChars = 160;
+
+// The link's query, with its leading "?": what lies between the first "?" and the first
+// "#". A link without a "?" has none, whatever "&" or "=" it holds.
+std::string QueryOf(const std::string& url) {
+  const std::string_view beforeFragment = std::string_view(url).substr(0, url.find('#'));
+  const size_t q = beforeFragment.find('?');
+  return q == std::string_view::npos ? "" : std::string(beforeFragment.substr(q));
+}
+
+// The campaign of one attribution response; nothing when it says "false" (`why` empty)
+// or when it gives no usable campaign (`why` says why).
+std::optional<std::map<std::string, std::string>> ReadResponse(const std::string& response, std::string& why) {
+  nlohmann::json root;
+  try {
+    root = nlohmann::json::parse(response);
+  } catch (const nlohmann::json::exception& e) {
+    // The reader quotes the token it stopped at, which may be a whole long text.
+    why = "not JSON (" + CampaignAttribution::CutCharacters(JsonErrorText(e), kMaxErrorChars) + ")";
+    return std::nullopt;
+  }
+  if (!root.is_object()) {
+    why = "not a JSON object";
+    return std::nullopt;
+  }
+  const auto attribution = root.find("attribution");
+  if (attribution == root.end()) {
+    why = "no \"attribution\"";
+    return std::nullopt;
+  }
+  if ((attribution->is_string() && attribution->get<std::string>() == "false") ||
+      (attribution->is_boolean() && !attribution->get<bool>()))
+    return std::nullopt;
+  if (!attribution->is_object()) {
+    why = "\"attribution\" is neither an object nor \"false\"";
+    return std::nullopt;
+  }
+  // Only texts count, checked as a link's values are: a number, list or object would
+  // spend the installation's one attribution on what no campaign is called.
+  std::map<std::string, std::string> querys;
+  const std::pair<const char*, const char*> fields[] = {
+      {"campaign", CampaignAttribution::kCampaignKey},
+      {"network", CampaignAttribution::kSourceKey},
+      {"tracker_id", CampaignAttribution::kMediumKey}};
+  for (const auto& [from, to] : fields) {
+    const auto it = attribution->find(from);
+    const std::string name = std::string("\"") + from + "\"";
+    std::string problem;
+    if (it == attribution->end())
+      problem = "missing";
+    else if (!it->is_string())
+      problem = std::string("a JSON ") + it->type_name() + ", not a text";
+    else if (it->get_ref<const std::string&>().empty())
+      problem = "empty";
+    else
+      AppLinkService::CheckText(it->get_ref<const std::string&>(), problem);
+    if (!problem.empty()) {
+      why = name + ": " + problem;
+      return std::nullopt;
+    }
+    querys[to] = it->get<std::string>();
+  }
+  return querys;
+}
 }  // namespace
 
 std::string CampaignAttribution::CutCharacters(const std::string& text, size_t maxChars) {
@@ -35,7 +103,7 @@ std::string CampaignAttribution::CutCharacters(const std::string& text, size_t m
 
 void CampaignAttribution::OnDeepLink(const AppLinkResult& result) {
   if (result.targetUrl.empty()) return;
-  auto querys = NetworkUtils::ParseQueryParameters(result.targetUrl);
+  auto querys = NetworkUtils::ParseQueryParameters(QueryOf(result.targetUrl));
   querys["source"] = "fb";
   if (!querys.count("medium")) querys["medium"] = "cpc";
   if (auto it = querys.find("utm_campaign"); it != querys.end()) querys["campaign"] = it->second;
@@ -45,20 +113,11 @@ void CampaignAttribution::OnDeepLink(const AppLinkResult& result) {
 void CampaignAttribution::OnAttributionResponse(const std::string& serviceName, const std::string& response) {
   ff::Log::Debug("attribution response: {}", response);
   StatisticsController::LogEvent(serviceName + "-res", AttributeMap{{"res", CutCharacters(response, kMaxResChars)}});
-  const nlohmann::json root = nlohmann::json::parse(response, nullptr, /*allow_exceptions*/ false);
-  if (root.is_discarded() || !root.is_object()) return;
-  const auto attribution = root.find("attribution");
-  if (attribution == root.end()) return;
-  if ((attribution->is_string() && attribution->get<std::string>() == "false") ||
-      (attribution->is_boolean() && !attribution->get<bool>()))
-    return;
-  if (!attribution->is_object()) return;
-  std::map<std::string, std::string> querys;
-  const std::pair<const char*, const char*> fields[] = {
-      {"campaign", "campaign"}, {"network", "source"}, {"tracker_id", "medium"}};
-  for (const auto& [from, to] : fields)
-    if (auto it = attribution->find(from); it != attribution->end() && !it->is_null()) querys[to] = AsText(*it);
-  Attribution(querys);
+  std::string why;
+  const auto querys = ReadResponse(response, why);
+  if (!why.empty())
+    std::fprintf(stderr, "flipfeast: %s response: %s; taken as no attribution\n", serviceName.c_str(), why.c_str());
+  if (querys) Attribution(*querys);
 }
 
 void CampaignAttribution::Attribution(const std::map<std::string, std::string>& querys) {

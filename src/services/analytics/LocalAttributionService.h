@@ -5,7 +5,8 @@
 // The local attribution service: the attribution an installer or the player leaves in the
 // profile folder as "attribution.json", handed once per run to the registered handler, on
 // the main thread. The text is passed on as it stands (the handler reads it); a file
-// larger than kMaxBytes is refused with one line.
+// larger than kMaxBytes, or a path that is not a readable plain file, is refused with one
+// line.
 class LocalAttributionService {
  public:
   LocalAttributionService() = delete;

@@ -71,6 +71,7 @@ TEST(CommandLine, AdModesAndDeepLinks) {
       // As a desktop entry passes it, alone or among options.
       {{"flipfeast://open?utm_campaign=b"}, "house", "flipfeast://open?utm_campaign=b", ""},
       {{"--headless", "--frames", "90", "flipfeast://x"}, "house", "flipfeast://x", ""},
+      {{"FlipFeast://open?utm_campaign=c"}, "house", "FlipFeast://open?utm_campaign=c", ""},
       {{"https://example.org"}, "", "", "unknown option 'https://example.org' (see --help)"},
   };
   for (const Case& c : cases) {

@@ -89,6 +89,7 @@ TEST(AttributionFuzz, AttributionResponsesNeverCrash) {
       R"({"attribution": {"campaign": [1, {"x": null}], "network": 1e308, "tracker_id": true}})", "[]", ""};
   const std::vector<std::string> tokens = {"{", "}", "[", "]", ",", ":", "\"", "null", "\\u0000", "\\ud800", "1e999",
                                            "\"attribution\"", "\"false\"", "\xf0\x9f", "\xff"};
+  testing::internal::CaptureStderr();  // a line for nearly every response
   for (int i = 0; i < 20000; ++i) {
     if (i % 50 == 0) ff::Prefs::Default().DeleteAll();
     analytics.events.clear();
@@ -99,6 +100,7 @@ TEST(AttributionFuzz, AttributionResponsesNeverCrash) {
     EXPECT_LE(analytics.events[0].Find("res")->text.size(), response.size());
     ExpectWholeOrNothing();
   }
+  testing::internal::GetCapturedStderr();
 }
 
 // The files a player or installer leaves in the profile folder, filled with junk, read by

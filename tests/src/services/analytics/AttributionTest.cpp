@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "platform/App.h"
@@ -58,13 +62,21 @@ TEST_F(Attribution, ALinkWithOnlyACampaignIsCompletedAndConfirmedOnce) {
 
 TEST_F(Attribution, LinksThatDoNotCompleteACampaignStoreNothing) {
   for (const char* url : {"", "flipfeast://open", "flipfeast://open?campaign_id=5", "flipfeast://open?utm_campaign=",
-                          "flipfeast://open?utm_campaign=a&medium="})
+                          "flipfeast://open?utm_campaign=a&medium=",
+                          // No "?" before the fragment: no query at all.
+                          "flipfeast://open&utm_campaign=nq", "flipfeast://open#frag?utm_campaign=frag",
+                          "flipfeast://utm_campaign=bare"})
     Link(url);
   EXPECT_TRUE(Stored().empty());
   EXPECT_TRUE(analytics.events.empty());
   // A given medium and source: the source is always the link service's own.
   Link("flipfeast://open?utm_campaign=a&medium=email&source=tv");
   EXPECT_EQ(Stored(), (Map{{"campaign", "a"}, {"source", "fb"}, {"medium", "email"}}));
+}
+
+TEST_F(Attribution, TheQueryRunsFromTheFirstQuestionMarkToTheFragment) {
+  Link("flipfeast://open?utm_campaign=q?r#s?utm_campaign=t");
+  EXPECT_EQ(Stored()["campaign"], "q?r");
 }
 
 TEST_F(Attribution, AnExistingStoredKeyBlocksEveryLaterCampaign) {
@@ -99,23 +111,57 @@ TEST_F(Attribution, TheResponseEventKeepsAtMost99Characters) {
   }
 }
 
-TEST_F(Attribution, AResponseGivesItsCampaignUnlessItSaysFalse) {
-  const char* none[] = {
-      R"({"attribution": "false", "campaign": "x"})",
-      R"({"attribution": false})",
-      R"({"attribution": {"campaign": "x", "network": "n"}})",  // no tracker id
-      R"({"attribution": {"campaign": "", "network": "n", "tracker_id": "t"}})",
-      R"({"other": 1})",
-      R"([1, 2])",
-      "not json",
+TEST_F(Attribution, AResponseGivesItsCampaignOnlyAsThreeUsableTexts) {
+  struct Case {
+    std::string response;
+    const char* line;  // what the one line on stderr says; null: no line
   };
-  for (const char* r : none) CampaignAttribution::OnAttributionResponse("attribution", r);
+  const std::string longText(AppLinkService::kMaxLinkLength + 1, 'a');
+  const Case cases[] = {
+      {R"({"attribution": "false", "campaign": "x"})", nullptr},
+      {R"({"attribution": false})", nullptr},
+      {R"({"attribution": {"campaign": "x", "network": "n"}})", "\"tracker_id\": missing"},
+      {R"({"attribution": {"campaign": "", "network": "n", "tracker_id": "t"}})", "\"campaign\": empty"},
+      {R"({"attribution": {"campaign": {"a":1}, "network": "n", "tracker_id": "t"}})", "\"campaign\": a JSON object"},
+      {R"({"attribution": {"campaign": "c", "network": [1,2], "tracker_id": "t"}})", "\"network\": a JSON array"},
+      {R"({"attribution": {"campaign": "c", "network": "n", "tracker_id": true}})", "\"tracker_id\": a JSON boolean"},
+      {R"({"attribution": {"campaign": "c", "network": "n", "tracker_id": 42}})", "\"tracker_id\": a JSON number"},
+      {R"({"attribution": {"campaign": null, "network": "n", "tracker_id": "t"}})", "\"campaign\": a JSON null"},
+      {R"({"attribution": {"campaign": "a\u0001\n\u001b[31mred", "network": "n", "tracker_id": "t"}})",
+       "\"campaign\": holds a control character"},
+      {R"({"attribution": {"campaign": "c", "network": "\u009b2J", "tracker_id": "t"}})",
+       "\"network\": holds a control character"},
+      {R"({"attribution": {"campaign": "c", "network": "n", "tracker_id": ")" + longText + R"("}})",
+       "\"tracker_id\": longer than 2048 characters"},
+      {R"({"attribution": "true"})", "\"attribution\" is neither an object nor \"false\""},
+      {R"({"attribution": ["c", "n", "t"]})", "\"attribution\" is neither an object nor \"false\""},
+      {R"({"other": 1})", "no \"attribution\""},
+      {R"([{"attribution": {"campaign": "c", "network": "n", "tracker_id": "t"}}])", "not a JSON object"},
+      {R"({"attribution": {"campaign": "c", "network": "n", "tra)", "not JSON"},
+      {"not json", "not JSON"},
+      {R"({"attribution": ")" + longText, "not JSON"},  // the line quotes none of it whole
+      {"{\"attribution\": {\"campaign\": \"\xff\"}}", "not JSON"},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    CampaignAttribution::OnAttributionResponse("attribution", c.response);
+    const std::string err = testing::internal::GetCapturedStderr();
+    SCOPED_TRACE(c.response.substr(0, 120));
+    if (!c.line) {
+      EXPECT_EQ(err, "");
+      continue;
+    }
+    EXPECT_EQ(err.rfind("flipfeast: attribution response: ", 0), 0u) << err;
+    EXPECT_NE(err.find(c.line), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;  // exactly one line
+    EXPECT_LT(err.size(), 300u) << err;
+  }
   EXPECT_TRUE(Stored().empty());
-  EXPECT_EQ(Count("attribution-res"), 7);
+  EXPECT_EQ(Count("attribution-res"), static_cast<int>(std::size(cases)));
   EXPECT_EQ(Count("custom_attribution_confirm"), 0);
   CampaignAttribution::OnAttributionResponse(
-      "attribution", R"({"attribution": {"campaign": "spring", "network": "video", "tracker_id": 42}})");
-  EXPECT_EQ(Stored(), (Map{{"campaign", "spring"}, {"source", "video"}, {"medium", "42"}}));
+      "attribution", R"({"attribution": {"campaign": "spring", "network": "vid\u00e9o", "tracker_id": "42"}})");
+  EXPECT_EQ(Stored(), (Map{{"campaign", "spring"}, {"source", "vid\xc3\xa9o"}, {"medium", "42"}}));
   EXPECT_EQ(Count("custom_attribution_confirm"), 1);
 }
 
@@ -134,6 +180,14 @@ TEST(AppLinks, OnlyFlipfeastLinksPass) {
       {std::string("flipfeast://a\0b", 15), false},
       {"flipfeast://" + std::string(AppLinkService::kMaxLinkLength, 'a'), false},
       {"", false},
+      {"flipfeast://open?utm_campaign=cr\xc3\xa8me-\xe2\x82\xac-\xf0\x9f\x8d\x94", true},
+      {"flipfeast://open?utm_campaign=\x1b[31m", false},
+      {"flipfeast://open?utm_campaign=\xc2\x9b" "2J", false},  // C1 control
+      {"flipfeast://open?utm_campaign=\xff", false},
+      {"flipfeast://open?utm_campaign=\xc0\xaf", false},      // overlong "/"
+      {"flipfeast://open?utm_campaign=\xed\xa0\x80", false},  // surrogate
+      {"flipfeast://open?utm_campaign=\xf4\x90\x80\x80", false},  // past U+10FFFF
+      {"flipfeast://open?utm_campaign=\xe2\x82", false},      // cut short
   };
   for (const Case& c : cases) {
     std::string why;
@@ -236,6 +290,39 @@ TEST_F(StartUp, RefusedLinksAndOversizedFilesAreLeftAlone) {
   EXPECT_NE(err.find("deferred_link.txt: not a flipfeast:// link"), std::string::npos) << err;
   EXPECT_NE(err.find("attribution.json: larger than 64 KiB"), std::string::npos) << err;
   EXPECT_EQ(Stored("campaign"), "-");
+}
+
+// What else may stand in the profile folder under the files' names is named, never read:
+// a named pipe opened for reading would hold start-up until someone wrote to it.
+TEST_F(StartUp, AnythingButAPlainFileUnderTheirNamesIsNamedInOneLine) {
+  struct Case {
+    const char* kind;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const Case cases[] = {
+      {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+      {"a named pipe", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a link to a device", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/null", p); }},
+      {"a link to nothing", [&](const std::filesystem::path& p) { std::filesystem::create_symlink(dir.path / "gone", p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    for (const char* name : {"deferred_link.txt", "attribution.json"}) c.make(dir.path / name);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Run("").empty());
+    const std::string err = testing::internal::GetCapturedStderr();
+    for (const char* name : {"deferred_link.txt", "attribution.json"}) {
+      const std::string line = "flipfeast: " + (dir.path / name).string() + ": " + c.kind;
+      EXPECT_NE(err.find(line), std::string::npos) << err;
+      std::filesystem::remove(dir.path / name);
+    }
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+  }
+  // A link to a plain file is read as the file.
+  Write("real.json", R"({"attribution": {"campaign": "c", "network": "n", "tracker_id": "t"}})");
+  std::filesystem::create_symlink(dir.path / "real.json", dir.path / "attribution.json");
+  Run("");
+  EXPECT_EQ(Stored("campaign"), "c");
 }
 
 TEST_F(StartUp, GameTimeStandsStillWhileTheWindowIsHidden) {
