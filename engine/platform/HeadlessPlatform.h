@@ -10,9 +10,13 @@ namespace ff {
 
 // No window: a null renderer, a virtual clock that advances 1/30 s per frame, and a
 // scripted pointer and keys. Scripted events are delivered at the next frame's input poll.
+// While one exists, SIGTERM and SIGINT end the frame loop as closing the window does.
 class HeadlessPlatform : public Platform {
  public:
-  HeadlessPlatform(int width = 1080, int height = 1920, float dpi = 440) : width_(width), height_(height), dpi_(dpi) {}
+  HeadlessPlatform(int width = 1080, int height = 1920, float dpi = 440);
+  ~HeadlessPlatform() override;
+  HeadlessPlatform(const HeadlessPlatform&) = delete;
+  HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
 
   bool PollEvents(Input& input) override;
   bool Headless() const override { return true; }

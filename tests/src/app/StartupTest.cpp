@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <array>
 #include <cstdio>
@@ -181,6 +185,64 @@ TEST(Startup, AFullDiskCostsTheProfileNothing) {
   for (const auto& [k, v] : counts) EXPECT_EQ(read[k], v) << k;
   EXPECT_EQ(foods, "[0,1,2,3,4,9]");
   EXPECT_EQ(sound, "False");
+}
+
+// Stopped by SIGTERM or SIGINT, a headless game ends as a closed window does: through its
+// usual exit, which names the changes it could not write (the profile is locked by
+// another program here), with status 0.
+TEST(Startup, HeadlessEndsOnTerminationSignalsAsTheWindowDoes) {
+  for (const int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    Folders f;
+    f.Write("Level.json", kLevels);
+    f.Write("Food.json", kFoods);
+    const fs::path profile = f.root / "profile";
+    {
+      ff::Prefs p;
+      ASSERT_TRUE(p.Open((profile / "prefs.db").string()));
+      p.SetInt("userMoneyCount", 40);
+    }
+    sqlite3* locker = nullptr;
+    ASSERT_EQ(sqlite3_open((profile / "prefs.db").c_str(), &locker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    const std::string binary = std::string(FF_BINARY_DIR) + "/flipfeast";
+    const std::string data = (f.root / "data").string(), dir = profile.string();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      dup2(err[1], 2);
+      close(err[0]);
+      close(err[1]);
+      // Runs until stopped; its first change (the drawn A/B variant) finds the lock.
+      execl(binary.c_str(), binary.c_str(), "--headless", "--data", data.c_str(), "--profile", dir.c_str(), nullptr);
+      _exit(127);
+    }
+    close(err[1]);
+    std::string output;
+    auto readFor = [&](int ms, const char* until) {
+      pollfd p{err[0], POLLIN, 0};
+      char buf[512];
+      while ((!until || output.find(until) == std::string::npos) && poll(&p, 1, ms) > 0) {
+        const ssize_t n = read(err[0], buf, sizeof buf);
+        if (n <= 0) break;
+        output.append(buf, static_cast<size_t>(n));
+      }
+    };
+    readFor(20000, "progress is not being saved");
+    kill(pid, sig);
+    readFor(20000, nullptr);
+    close(err[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(locker);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                                   << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_NE(output.find("changes could not be written to"), std::string::npos) << output;
+  }
 }
 
 // The profile is held as a running game holds it; a later copy must not open it.
