@@ -17,11 +17,13 @@ class CampaignAttribution {
   // The "-res" event's "res" holds at most this many characters.
   static constexpr size_t kMaxResChars = 99;
 
-  // An app link: its query, with "source" "fb", "medium" "cpc" unless given, and
-  // "utm_campaign" as "campaign".
+  // An app link: its query (from the first "?" to the first "#"; none without a "?"),
+  // with "source" "fb", "medium" "cpc" unless given, and "utm_campaign" as "campaign".
   static void OnDeepLink(const AppLinkResult& result);
   // One attribution response (JSON text): logged as "<service>-res", then its attribution
   // object's "campaign", "network" and "tracker_id", unless "attribution" is "false".
+  // Each must be a text that AppLinkService::CheckText passes, none empty; a response
+  // that falls short in any way gives no attribution and one line on stderr.
   static void OnAttributionResponse(const std::string& serviceName, const std::string& response);
   // Stores, sets and logs a campaign that has all three values, once per installation.
   static void Attribution(const std::map<std::string, std::string>& querys);
