@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "core/Log.h"
 #include "model/ApplicationModel.h"
@@ -55,15 +56,15 @@ FlyCoinManager& FlyCoinManager::FlyCoin(int32_t coinCount, OriginCoinModel origi
   aim_ = LocalStart(aimCoin.transform, aimCoin.camera, aimCoin.position, aimCoin.screenPosition);
   originCoin.localPosition = start_;
   aimCoin.localPosition = aim_;
-  // The callback already ran for an empty payment; it must not run a second time.
-  flyCompleteAction = coinCount > 0 ? std::move(callback) : nullptr;
-  lastCoinNumber = ApplicationModel::User().MoneyCount();
-  addCoin = coinCount;
-  if (coinCount <= 0) return *this;
+  if (coinCount <= 0) return *this;  // the callback already ran; it must not run again
+  auto flight = std::make_shared<Flight>();
+  flight->aimCoin = aimCoin;
+  flight->addCoin = coinCount;
+  flight->flyCompleteAction = std::move(callback);
   switch (flyStyle) {
-    case FlyCoinStyle::Arc: ArcFlight(); break;
-    case FlyCoinStyle::SpreadArcs: SpreadArcsFlight(); break;
-    case FlyCoinStyle::BurstAndCollect: BurstAndCollectFlight(); break;
+    case FlyCoinStyle::Arc: ArcFlight(flight); break;
+    case FlyCoinStyle::SpreadArcs: SpreadArcsFlight(flight); break;
+    case FlyCoinStyle::BurstAndCollect: BurstAndCollectFlight(flight); break;
   }
   return *this;
 }
@@ -80,9 +81,9 @@ ff::Node* FlyCoinManager::TakeCoin(ff::Vec3 local) {
   return coin;
 }
 
-void FlyCoinManager::ArcFlight() {
-  const int32_t count = FlyingCoins(addCoin, FlyCoinStyle::Arc);
-  const int32_t worth = CoinWorth(addCoin, FlyCoinStyle::Arc);
+void FlyCoinManager::ArcFlight(const FlightPtr& flight) {
+  const int32_t count = FlyingCoins(flight->addCoin, FlyCoinStyle::Arc);
+  const int32_t worth = CoinWorth(flight->addCoin, FlyCoinStyle::Arc);
   const ff::Vec3 bend = (start_ + aim_) * 0.5f - ff::Vec3(300, 0, 0);
   for (int32_t k = 0; k < count; ++k) {
     ff::Node* coin = TakeCoin(start_);
@@ -91,13 +92,13 @@ void FlyCoinManager::ArcFlight() {
     ff::Tweens()
         .LocalPath(coin, {ff::BezierSegment{start_, bend, aim_}}, kFlightSeconds)
         .SetDelay(static_cast<float>(k) * kCoinInterval)
-        .OnComplete([this, coin, last, worth] { CoinArrived(coin, last, worth); });
+        .OnComplete([this, flight, coin, last, worth] { CoinArrived(flight, coin, last, worth); });
   }
 }
 
-void FlyCoinManager::SpreadArcsFlight() {
-  const int32_t count = FlyingCoins(addCoin, FlyCoinStyle::SpreadArcs);
-  const int32_t worth = CoinWorth(addCoin, FlyCoinStyle::SpreadArcs);
+void FlyCoinManager::SpreadArcsFlight(const FlightPtr& flight) {
+  const int32_t count = FlyingCoins(flight->addCoin, FlyCoinStyle::SpreadArcs);
+  const int32_t worth = CoinWorth(flight->addCoin, FlyCoinStyle::SpreadArcs);
   ff::Random& rng = ff::App::Current().GetRandom();
   const ff::Vec3 mid = (start_ + aim_) * 0.5f;
   for (int32_t k = 1; k <= count; ++k) {
@@ -109,13 +110,13 @@ void FlyCoinManager::SpreadArcsFlight() {
     ff::Tweens()
         .LocalPath(coin, {ff::BezierSegment{start_, mid + ff::Vec3(shift, 0, 0), aim_}}, kFlightSeconds)
         .SetDelay(static_cast<float>(k - 1) * 0.1f)
-        .OnComplete([this, coin, last, worth] { CoinArrived(coin, last, worth); });
+        .OnComplete([this, flight, coin, last, worth] { CoinArrived(flight, coin, last, worth); });
   }
 }
 
-void FlyCoinManager::BurstAndCollectFlight() {
-  const int32_t count = FlyingCoins(addCoin, FlyCoinStyle::BurstAndCollect);
-  const int32_t worth = CoinWorth(addCoin, FlyCoinStyle::BurstAndCollect);
+void FlyCoinManager::BurstAndCollectFlight(const FlightPtr& flight) {
+  const int32_t count = FlyingCoins(flight->addCoin, FlyCoinStyle::BurstAndCollect);
+  const int32_t worth = CoinWorth(flight->addCoin, FlyCoinStyle::BurstAndCollect);
   ff::Random& rng = ff::App::Current().GetRandom();
   ff::TweenManager& tweens = ff::Tweens();
   for (int32_t k = 0; k < count; ++k) {
@@ -135,34 +136,22 @@ void FlyCoinManager::BurstAndCollectFlight() {
     // Down by 100 and back, three times.
     s.Insert(bobDelay, tweens.LocalMoveY(coin, at.y - 100, 0.5f).SetLoops(6, ff::LoopType::Yoyo).SetEase(ff::Ease::InOutSine));
     s.Append(tweens.LocalMove(coin, aim_, 0.7f).SetEase(ff::Ease::InSine));
-    s.OnComplete([this, coin, last, worth] { CoinArrived(coin, last, worth); });
+    s.OnComplete([this, flight, coin, last, worth] { CoinArrived(flight, coin, last, worth); });
   }
 }
 
-void FlyCoinManager::CoinArrived(ff::Node* coin, bool last, int32_t worth) {
+void FlyCoinManager::CoinArrived(const FlightPtr& flight, ff::Node* coin, bool last, int32_t worth) {
   if (GameAudioManager* audio = GameAudioManager::Instance()) audio->PlayGem();
   if (coinPool) coinPool->Destroy(coin);
   else coin->SetActive(false);
-  if (!last) {
-    lastCoinNumber += worth;
-    WriteCounter(lastCoinNumber);
-    return;
-  }
-  // The exact total, whatever the split left over.
-  WriteCounter(ApplicationModel::User().MoneyCount() + addCoin);
-  ff::Node* icon = aimCoin.transform;
-  auto done = [this] {
-    if (flyCompleteAction) {
-      // Taken out first: the action may start the next flight.
-      std::function<void()> action = std::move(flyCompleteAction);
-      flyCompleteAction = nullptr;
-      action();
-    }
+  // Counted on the balance as it is now: coins another flight paid meanwhile stay in.
+  flight->landed = last ? flight->addCoin : flight->landed + worth;
+  if (ff::Text* counter = flight->aimCoin.text)
+    counter->SetText(std::to_string(ApplicationModel::User().MoneyCount() + flight->landed));
+  if (!last) return;
+  auto done = [flight] {
+    if (auto action = std::exchange(flight->flyCompleteAction, nullptr)) action();
   };
-  if (icon) ff::Tweens().Scale(icon, 1.0f, kSettleSeconds).OnComplete(done);
+  if (ff::Node* icon = flight->aimCoin.transform) ff::Tweens().Scale(icon, 1.0f, kSettleSeconds).OnComplete(done);
   else done();
-}
-
-void FlyCoinManager::WriteCounter(int32_t value) {
-  if (aimCoin.text) aimCoin.text->SetText(std::to_string(value));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "core/Math.h"
 #include "presentation/AimCoinModel.h"
@@ -23,18 +24,24 @@ enum class FlyCoinStyle : int32_t {
 // Flies a few coin images from a reward's coin icon to a coin counter, counting the
 // counter up as they land with a gem sound each. It only animates and writes the
 // counter: the caller pays the coins in the completion action, which runs once, after
-// the last coin has landed and the counter's icon has settled. One flight at a time: a
-// new flight takes over the records, the action and the counts, and coins still in the
-// air land with the new ones.
+// the last coin has landed and the counter's icon has settled. Flights may overlap (the
+// food page's video coins still in the air when the level's are collected): each keeps
+// its own counter, coins and action, so each pays its own coins whatever else flies.
 class FlyCoinManager : public ff::Component {
  public:
+  // One payment in the air.
+  struct Flight {
+    AimCoinModel aimCoin;
+    int32_t addCoin = 0;  // coins paid by this flight
+    int32_t landed = 0;   // of them, those whose coin has landed
+    std::function<void()> flyCompleteAction;
+  };
+
   ff::Camera* camera = nullptr;
   FlyCoinPool* coinPool = nullptr;
+  // The records of the latest flight, in this node's space once it has started.
   AimCoinModel aimCoin;
   OriginCoinModel originCoin;
-  int32_t lastCoinNumber = 0;
-  std::function<void()> flyCompleteAction;
-  int32_t addCoin = 0;
   FlyCoinStyle flyStyle = FlyCoinStyle::Arc;
 
   FlyCoinManager& FlyCoin(int32_t coinCount, OriginCoinModel originCoin, AimCoinModel aimCoin,
@@ -52,13 +59,13 @@ class FlyCoinManager : public ff::Component {
  private:
   // A record's node placed where its camera shows it, then its point in this node's space.
   ff::Vec3 LocalStart(ff::Node* node, ff::Camera* cam, ff::Vec3 world, ff::Vec3& screen) const;
-  void ArcFlight();
-  void SpreadArcsFlight();
-  void BurstAndCollectFlight();
+  using FlightPtr = std::shared_ptr<Flight>;
+  void ArcFlight(const FlightPtr& flight);
+  void SpreadArcsFlight(const FlightPtr& flight);
+  void BurstAndCollectFlight(const FlightPtr& flight);
   // A pooled coin image at `local`, active; null when the pool has none to give.
   ff::Node* TakeCoin(ff::Vec3 local);
-  void CoinArrived(ff::Node* coin, bool last, int32_t worth);
-  void WriteCounter(int32_t value);
+  void CoinArrived(const FlightPtr& flight, ff::Node* coin, bool last, int32_t worth);
 
   ff::Vec3 start_{0}, aim_{0};
 };

@@ -160,6 +160,39 @@ TEST_F(CoinFlightTest, NothingFliesForNoCoinsAndTheActionRunsOnceAtOnce) {
   EXPECT_NE(log.find("coinCount is zero"), std::string::npos);
 }
 
+TEST_F(CoinFlightTest, OverlappingFlightsEachPayTheirOwnCoinsOnceAndNoCounterCountsDown) {
+  // The food page's video coins still in the air when the level's are collected: two
+  // counters, the second flight started 0.5 s after the first.
+  ff::Node* otherIcon = Element(counterIcon->Parent(), "otherIcon", {200, 800});
+  ff::Text* other = Element(counterIcon->Parent(), "other", {300, 800})->AddComponent<ff::Text>();
+  User().SetMoneyCount(200);
+  int videoPaid = 0, levelPaid = 0;
+  auto pay = [this](int coins, int& calls) {
+    return [this, coins, &calls] {
+      ++calls;
+      User().SetMoneyCount(User().MoneyCount() + coins);
+    };
+  };
+  fly->FlyCoin(150, OriginCoinModel(reward), AimCoinModel(counterIcon, counter), pay(150, videoPaid));
+  app.RunFrames(15);
+  fly->FlyCoin(36, OriginCoinModel(reward), AimCoinModel(otherIcon, other), pay(36, levelPaid));
+  int shown[2] = {0, 0};
+  for (int frame = 0; frame < 120; ++frame) {
+    app.RunFrames(1);
+    ff::Text* texts[2] = {counter, other};
+    for (int i = 0; i < 2; ++i) {
+      const int now = texts[i]->GetText().empty() ? 0 : std::stoi(texts[i]->GetText());
+      EXPECT_GE(now, shown[i]) << "counter " << i << " at frame " << frame;
+      shown[i] = now;
+    }
+  }
+  EXPECT_EQ(videoPaid, 1);
+  EXPECT_EQ(levelPaid, 1);
+  EXPECT_EQ(User().MoneyCount(), 386);
+  EXPECT_EQ(counter->GetText(), "350");
+  EXPECT_EQ(other->GetText(), "386");
+}
+
 TEST_F(CoinFlightTest, LaterFlightsReuseTheFreedCoinImages) {
   Fly(150);
   Fly(30);
