@@ -278,6 +278,12 @@ void GameManager::TouchBegin(ff::Vec3 fingerPosition) {
 void GameManager::TouchMove(ff::Vec3 fingerPosition) {
   HoldModel& hold = HoldModel::Instance();
   if (!hold.isHold) return;
+  // Something raised the lock under the held finger (an undo key, a page, an ad): the
+  // touch is over, and the finger must come down again for the next one.
+  if (!AcceptsInput()) {
+    hold.isHold = false;
+    return;
+  }
   const ff::Vec3 d = fingerPosition - hold.holdPosition;
   const float distance = glm::length(d);
   if (distance < kSwipeThreshold) return;
@@ -355,7 +361,9 @@ void GameManager::SettleRoot(FoodController& root) {
 
 void GameManager::FlipHoldFood(GAMEDIRECT slipDirect, FoodController* a) {
   FoodController* h = HoldModel::Instance().Controller();
-  if (!h || !a || h == a) return;
+  // Never under the lock: settling the two stacks would stop a take-back's tweens, and
+  // with them the lock release and the undo record's update at its end.
+  if (!h || !a || h == a || !AcceptsInput()) return;
   SetLockCnt(LockCnt() + 1);
   const ff::Vec3 r = FlipRotation(slipDirect);
   SettleRoot(*h);

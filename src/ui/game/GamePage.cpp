@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/GameManager.h"
+#include "board/HoldModel.h"
 #include "input/Input.h"
 #include "model/GameEventManager.h"
 #include "model/UserDataModel.h"
@@ -10,6 +11,7 @@
 #include "presentation/GameAudioManager.h"
 #include "render/Camera.h"
 #include "scene/Node.h"
+#include "services/ads/AdOverlay.h"
 #include "services/ads/BriskADManager.h"
 #include "services/analytics/StatisticsController.h"
 #include "tween/TweenManager.h"
@@ -70,15 +72,20 @@ void GamePage::Start() {
 }
 
 void GamePage::Update() {
-  // Desktop keys take the same paths as the buttons.
+  // Desktop keys take the same paths as the buttons. A full-screen ad covers every
+  // screen: nothing under it hears a key.
+  if (const AdOverlay* ad = AdOverlay::Current(); ad && ad->FullScreenShown()) return;
   const ff::Input& in = ff::App::Current().GetInput();
+  PageManager* pm = PageManager::Instance();
   if (in.KeyDownThisFrame(ff::KeyCode::Escape)) {
-    if (PageManager* pm = PageManager::Instance()) pm->CloseTopPage();
+    if (pm) pm->CloseTopPage();
     return;
   }
-  // A page over the board holds the lock, so the board keys stay quiet under it; a key
-  // that can do nothing gives no button sound either.
-  if (Blocked() || !unDOBtn || !unDOBtn->Interactable()) return;
+  // Under an open page only that page's own key (Esc) acts. A finger holding a stack
+  // cannot press a button either, so the board keys wait for it to let go. A key that
+  // can do nothing gives no button sound.
+  if (Blocked() || (pm && pm->OpenPageCount() > 0) || HoldModel::Instance().isHold) return;
+  if (!unDOBtn || !unDOBtn->Interactable()) return;
   if (in.KeyDownThisFrame(ff::KeyCode::Z)) OnUNDOBtnClick();
   else if (in.KeyDownThisFrame(ff::KeyCode::R) && !in.CtrlHeld()) OnResetBtnClick();
 }

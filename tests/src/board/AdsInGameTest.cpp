@@ -5,6 +5,7 @@
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
 #include "ui/game/GamePage.h"
+#include "ui/pages/FoodPage.h"
 #include "ui/pages/PageManager.h"
 
 namespace {
@@ -82,6 +83,43 @@ TEST_F(AdsInGame, TheSkipButtonSkipsOnlyWhenTheVideoCardWasWatchedToTheEnd) {
   Tap(Overlay()->View().reward.close);
   Frames(2);
   EXPECT_EQ(gm->LvId(), 7);
+}
+
+TEST_F(AdsInGame, KeysReachNothingUnderAFullScreenAd) {
+  UseLevel(6, {{0, 1, 2, 3}, {0, -1, -1, -1}});
+  StartScene();
+  Settle();
+  Frames(30);  // the skip button has grown in, a video has loaded
+  SwipeCell(0, 1, GAMEDIRECT::RIGHT);
+  Settle();
+  GamePage* hud = PageManager::Instance()->gamePage;
+  Tap(hud->skipBtn);
+  ASSERT_TRUE(Overlay()->RewardedShown());
+  for (ff::KeyCode k : {ff::KeyCode::Z, ff::KeyCode::R, ff::KeyCode::Escape}) {
+    platform->KeyPress(k);
+    Frames(2);
+    EXPECT_EQ(gm->LockCnt(), 0) << static_cast<int>(k);
+    EXPECT_EQ(gm->MovesMade(), 1) << static_cast<int>(k);
+  }
+  EXPECT_TRUE(Overlay()->RewardedShown());
+  Tap(Overlay()->View().reward.close);
+  Frames(2);
+
+  // A page under the ad does not hear its Esc until the ad is gone.
+  FoodPage* foods = PageManager::Instance()->foodPage;
+  foods->Open();
+  Frames(30);
+  foods->OnVideoBtnClick();
+  ASSERT_TRUE(Overlay()->RewardedShown());
+  platform->KeyPress(ff::KeyCode::Escape);
+  Frames(30);
+  EXPECT_TRUE(foods->IsOpen());
+  Tap(Overlay()->View().reward.close);
+  Frames(2);
+  platform->KeyPress(ff::KeyCode::Escape);
+  Frames(30);
+  EXPECT_FALSE(foods->IsOpen());
+  EXPECT_EQ(gm->MovesMade(), 1);
 }
 
 TEST_F(AdsInGame, ATallBannerLiftsTheHudsBottomRow) {

@@ -1,7 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -200,6 +202,34 @@ struct BoardFixture : ::testing::Test {
     for (FoodController* f : Pieces())
       if (f->IsRoot()) roots += f->heightTotal;
     EXPECT_NEAR(roots, sumAll, 1e-4f);
+    ExpectUndoRecordMatchesBoard();
+  }
+
+  // The undo record is the board's history, last move last: each entry a moved root lying
+  // on the stack root its parentRowCol names, that root moved (if at all) after it, and
+  // one entry for every piece away from its own cell.
+  void ExpectUndoRecordMatchesBoard() {
+    SCOPED_TRACE("undo record");
+    const std::vector<FoodController*>& undo = gm->Level().UnDoFoodList();
+    auto index = [&undo](const FoodController* f) { return std::find(undo.begin(), undo.end(), f) - undo.begin(); };
+    for (size_t i = 0; i < undo.size(); ++i) {
+      FoodController* p = undo[i];
+      ASSERT_TRUE(p && p->initRowCol && p->parentRowCol) << "entry " << i;
+      EXPECT_EQ(index(p), static_cast<std::ptrdiff_t>(i)) << "entry " << i << " is in the record twice";
+      EXPECT_FALSE(p->IsRoot()) << "entry " << i << " stands at home in " << p->initRowCol->ToString();
+      FoodController* a = nullptr;
+      for (FoodController* f : Pieces())
+        if (f != p && *f->initRowCol == *p->parentRowCol) a = f;
+      ASSERT_NE(a, nullptr) << "entry " << i << " names no root in " << p->parentRowCol->ToString();
+      EXPECT_EQ(p->GetNode().Parent(), &a->GetNode()) << "entry " << i;
+      const auto aAt = index(a);
+      if (aAt < static_cast<std::ptrdiff_t>(undo.size())) {
+        EXPECT_GT(aAt, static_cast<std::ptrdiff_t>(i)) << "entry " << i << " lies on a stack moved before it";
+      }
+    }
+    size_t away = 0;
+    for (FoodController* f : Pieces()) away += !f->IsRoot();
+    EXPECT_EQ(undo.size(), away);
   }
 
   // The root's heightTotal is the sum of its pieces, which lie face on face in z, each

@@ -6,6 +6,8 @@
 #include "haptics/Haptics.h"
 #include "model/GameEventManager.h"
 #include "src/board/BoardFixture.h"
+#include "ui/pages/PageManager.h"
+#include "ui/pages/SettingPage.h"
 
 namespace {
 
@@ -109,6 +111,31 @@ TEST_F(FlipMove, TouchesDuringAnAnimationAreIgnoredUntilTheFingerComesDownAgain)
   Release();
   SwipeCell(0, 2, GAMEDIRECT::RIGHT);
   EXPECT_EQ(gm->MovesMade(), 2);
+  Settle();
+  ExpectInvariants();
+}
+
+TEST_F(FlipMove, APageOpeningUnderAHeldFingerEndsTheTouch) {
+  Row();
+  const ff::Vec2 from = Screen(At(0, 1));
+  platform->PointerDown(from);
+  Frames(1);
+  ASSERT_TRUE(HoldModel::Instance().isHold);
+  PageManager::Instance()->settingPage->Open();  // as from a link, with the finger down
+  Frames(1);
+  ASSERT_GT(gm->LockCnt(), 0);
+  platform->PointerMove(from + ff::Vec2(80, 0));
+  Frames(1);
+  EXPECT_EQ(gm->MovesMade(), 0);
+  platform->KeyPress(ff::KeyCode::Escape);
+  for (int i = 0; i < 60 && gm->LockCnt() > 0; ++i) Frames(1);
+  ASSERT_EQ(gm->LockCnt(), 0);
+  platform->PointerMove(from + ff::Vec2(160, 0));  // the same touch, the page gone
+  Frames(1);
+  EXPECT_EQ(gm->MovesMade(), 0);
+  Release();
+  SwipeCell(0, 1, GAMEDIRECT::RIGHT);
+  EXPECT_EQ(gm->MovesMade(), 1);
   Settle();
   ExpectInvariants();
 }

@@ -24,9 +24,10 @@ struct Soak : BoardFixture {
   }
 };
 
-// Random play for 20,000 frames: swipes anywhere in any direction, undos, resets, skips
-// and, on a won level, taps. It must never crash, always come back to an unlocked board,
-// and hold no more nodes, tweens or routines than a busy level needs.
+// Random play for 20,000 frames: swipes anywhere in any direction, undos and resets (called,
+// and by key, also while a finger holds a stack), skips and, on a won level, taps. It must
+// never crash, always come back to an unlocked board with a true undo record, and hold no
+// more nodes, tweens or routines than a busy level needs.
 TEST_F(Soak, RandomPlayForTwentyThousandFramesStaysConsistentAndBounded) {
   UseShippedLevels();
   StartScene(2024);
@@ -37,7 +38,7 @@ TEST_F(Soak, RandomPlayForTwentyThousandFramesStaysConsistentAndBounded) {
     return pm->gamePassPage->content->ActiveSelf() || pm->keyRewardPage->content->ActiveSelf() ||
            pm->surpriseGiftPage->content->ActiveSelf();
   };
-  ff::Random rng(77);
+  ff::Random rng(82);
   const GAMEDIRECT dirs[4] = {GAMEDIRECT::LEFT, GAMEDIRECT::RIGHT, GAMEDIRECT::UP, GAMEDIRECT::DOWN};
   // The scene as built (menus and their food tiles included) is the baseline; play may
   // add only the pieces of a board and what flies about.
@@ -60,24 +61,38 @@ TEST_F(Soak, RandomPlayForTwentyThousandFramesStaysConsistentAndBounded) {
       continue;
     }
     const int roll = rng.Range(0, 100);
-    if (roll < 70) {
+    auto anyRoot = [&]() -> FoodController* {
       std::vector<FoodController*> roots;
       for (FoodController* f : Pieces())
         if (f->IsRoot()) roots.push_back(f);
-      if (!roots.empty()) {
-        FoodController* f = roots[static_cast<size_t>(rng.Range(0, static_cast<int>(roots.size())))];
-        const GAMEDIRECT d = dirs[rng.Range(0, 4)];
-        Swipe(Screen(f), Step(d) * static_cast<float>(rng.Range(30, 120)), rng.Range(1, 5));
-      }
+      return roots.empty() ? nullptr : roots[static_cast<size_t>(rng.Range(0, static_cast<int>(roots.size())))];
+    };
+    if (roll < 70) {
+      if (FoodController* f = anyRoot())
+        Swipe(Screen(f), Step(dirs[rng.Range(0, 4)]) * static_cast<float>(rng.Range(30, 120)), rng.Range(1, 5));
     } else if (roll < 85) {
       gm->UNDOOption();
     } else if (roll < 93) {
       gm->StartRoutine(gm->ResetOption());
-    } else if (roll < 96 && gm->AcceptsInput()) {
-      ++skips;
-      BriskADManager::Instance()->ShowReward("skip", [this](bool ok) {
-        if (ok) gm->SkipLevel();
-      }, "default");
+    } else if (roll < 96) {
+      if (gm->AcceptsInput()) {
+        ++skips;
+        BriskADManager::Instance()->ShowReward("skip", [this](bool ok) {
+          if (ok) gm->SkipLevel();
+        }, "default");
+      }
+    } else if (FoodController* f = anyRoot()) {
+      // Z or R on the keyboard while the finger holds a stack, then the drag.
+      const ff::Vec2 from = Screen(f);
+      const ff::Vec2 delta = Step(dirs[rng.Range(0, 4)]) * static_cast<float>(rng.Range(30, 120));
+      platform->PointerDown(from);
+      Frames(rng.Range(1, 4));
+      platform->KeyPress(rng.Range(0, 2) == 0 ? ff::KeyCode::Z : ff::KeyCode::R);
+      Frames(rng.Range(0, 6));
+      platform->PointerMove(from + delta);
+      Frames(rng.Range(0, 3));
+      platform->PointerUp(from + delta);
+      Frames(1);
     }
     Frames(rng.Range(0, 12));
     if (gm->PassGame()) ++wins;

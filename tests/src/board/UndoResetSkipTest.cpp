@@ -102,6 +102,62 @@ TEST_F(UndoResetSkip, ResetTakesBackEveryMoveOneAfterAnotherAndLogsOnce) {
   EXPECT_EQ(Count("game_reset_button_click"), 1);
 }
 
+// Z or R pressed while the finger holds a stack, and the finger then dragged: the keys and
+// the touch must not overlap, or a flip and a take-back run at once.
+TEST_F(UndoResetSkip, AKeyPressedWhileATouchHoldsAStackLeavesTheBoardAndItsRecordWhole) {
+  struct Case {
+    const char* what;
+    RowColModel held;
+    ff::KeyCode key;
+  };
+  const Case cases[] = {
+      {"the returning stack's target held, undo", {0, 2}, ff::KeyCode::Z},
+      {"a bystander held and dragged onto that target, undo", {0, 3}, ff::KeyCode::Z},
+      {"a bystander held and dragged onto that target, reset", {0, 3}, ff::KeyCode::R},
+      {"the returning stack's target held, reset", {0, 2}, ff::KeyCode::R},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Row();
+    SwipeCell(0, 1, GAMEDIRECT::RIGHT);  // A onto B
+    Settle();
+    const ff::Vec2 from = Screen(At(c.held.Row(), c.held.Col()));
+    platform->PointerDown(from);
+    Frames(1);
+    platform->KeyPress(c.key);
+    Frames(1);
+    for (int px = 20; px <= 80; px += 20) {  // left: onto B, or into A's cell
+      platform->PointerMove(from + ff::Vec2(-px, 0));
+      Frames(1);
+    }
+    platform->PointerUp(from + ff::Vec2(-80, 0));
+    Frames(1);
+    Settle();
+    ExpectInvariants();
+    // Every move made can still be taken back, last in first out, by the keys.
+    for (int i = 0; i < 4 && gm->MovesMade() > 0; ++i) {
+      platform->KeyPress(ff::KeyCode::Z);
+      Frames(1);
+      Settle();
+      ExpectInvariants();
+    }
+    EXPECT_EQ(gm->MovesMade(), 0);
+    for (FoodController* f : Pieces()) EXPECT_TRUE(f->IsRoot()) << f->initRowCol->ToString();
+    // And the board plays on: a swipe, then a reset that takes it back.
+    SwipeCell(0, 3, GAMEDIRECT::LEFT);
+    Settle();
+    EXPECT_EQ(gm->MovesMade(), 1);
+    analytics.events.clear();
+    platform->KeyPress(ff::KeyCode::R);
+    Frames(1);
+    Settle();
+    EXPECT_EQ(gm->MovesMade(), 0);
+    EXPECT_EQ(Count("game_reset_button_click"), 1);
+    ExpectInvariants();
+    app.reset();
+  }
+}
+
 TEST_F(UndoResetSkip, SkipPassesTheLevelAfterTheVideoAndTheOldPiecesLeaveTheFrameAtOnce) {
   UseShippedLevels();
   ApplicationModel::User().SetPassLevel(6);  // level 7, a key level
