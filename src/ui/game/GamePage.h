@@ -21,7 +21,8 @@ class GamePassPromptController;
 //
 // The HUD is blocked while the board's lock count is above 0 or the level is won: the
 // board then ignores undo and reset, and the HUD ignores skip, food and settings. On
-// desktop, Z (or Ctrl+Z) undoes, R resets and Esc closes the page on top.
+// desktop, Z (or Ctrl+Z) undoes, R resets and Esc closes the page on top; Z and R not while
+// a finger holds a stack or a page is open, and no key under a full-screen ad.
 class GamePage : public ff::Component {
  public:
   ff::Camera* uiCamera = nullptr;
