@@ -64,6 +64,23 @@ AdFormat Format(const std::string& name, const std::string& where) {
   throw Bad{where + "\"format\" must be inter, reward, banner or native, not \"" + Shown(name) + "\""};
 }
 
+// The game's own scenes show one format each; the rewarded one must be there.
+struct SceneFormat {
+  const char* scene;
+  AdFormat format;
+};
+constexpr SceneFormat kSceneFormats[] = {{"main_inter", AdFormat::Inter},
+                                         {"main_reward", AdFormat::Reward},
+                                         {"banner", AdFormat::Banner},
+                                         {"native", AdFormat::Native}};
+constexpr const char* kRequiredScene = "main_reward";
+
+const AdFormat* FormatOfScene(const std::string& scene) {
+  for (const SceneFormat& s : kSceneFormats)
+    if (scene == s.scene) return &s.format;
+  return nullptr;
+}
+
 ff::IconKind Icon(const std::string& name, const std::string& where) {
   for (int i = 0; i < ff::Icons::kCount; ++i)
     if (name == ff::Icons::Name(static_cast<ff::IconKind>(i))) return static_cast<ff::IconKind>(i);
@@ -177,12 +194,16 @@ std::optional<AdConfig> AdConfig::Parse(const std::string& text, std::string& er
         const std::string code = c.get<std::string>();
         const AdUnitConfig* unit = cfg.Unit(code);
         if (!unit) throw Bad{where + "names no unit \"" + Shown(code) + "\""};
+        if (const AdFormat* format = FormatOfScene(it.key()); format && unit->format != *format)
+          throw Bad{where + "unit \"" + Shown(code) + "\" is " + FormatName(unit->format) + ", the scene shows only " +
+                    FormatName(*format)};
         if (!codes.empty() && unit->format != cfg.Unit(codes.front())->format)
           throw Bad{where + "mixes ad formats"};
         codes.push_back(code);
       }
       cfg.scenes[it.key()] = std::move(codes);
     }
+    if (!cfg.scenes.count(kRequiredScene)) throw Bad{std::string("\"scenes\" has no \"") + kRequiredScene + "\""};
 
     const json& creatives = Member(root, "creatives", "");
     if (!creatives.is_array() || creatives.empty()) throw Bad{"\"creatives\" must be a list of at least one"};

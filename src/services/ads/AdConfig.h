@@ -42,7 +42,9 @@ struct AdConfig {
   float rewardSeconds = 12;      // a rewarded video's length
   float bannerHeightPoints = 50;
   float autoRefreshBannerItv = 30;
-  std::map<std::string, std::vector<std::string>> scenes;  // scene -> unit codes, in waterfall order
+  // Scene -> unit codes, in waterfall order. "main_reward" is always there; it and
+  // "main_inter", "banner" and "native" hold only units of their own format.
+  std::map<std::string, std::vector<std::string>> scenes;
   std::vector<AdUnitConfig> units;
   std::vector<Creative> creatives;
 

@@ -12,6 +12,7 @@
 #include "scene/Resources.h"
 #include "services/ads/ADPlatformImp.h"
 #include "services/ads/ADTrader.h"
+#include "services/ads/AdOverlay.h"
 #include "services/ads/ISOLanguageCode.h"
 #include "services/ads/NetworkUtils.h"
 #include "services/analytics/StatisticsController.h"
@@ -76,17 +77,38 @@ bool QuadrelBroker::IsInterReady(const std::string& s) { return ADTrader::inst()
 bool QuadrelBroker::IsNativeReady(const std::string&) { return ADTrader::inst().IsAvaiable("native"); }
 
 void QuadrelBroker::ShowReward(const std::string& s) {
+  const uint64_t show = ++lastRewardShow;
   try {
-    ADTrader::inst().Show(s, [this, s](bool watched) {
-      if (watched)
-        HandleAdRewarded(this, {s});
-      else
-        HandleRewardSkip(this, {s});
-      HandleRewardClose(this, {s});
-    });
+    ADTrader::inst().Show(s, [this, s, show](bool watched) { EndRewardShow(show, s, watched); });
   } catch (const std::exception& e) {
     ff::Log::Debug("QuadrelBroker ShowReward: {}", e.what());
+    return;
   }
+  openRewardShow = show;
+  // Whatever the unit does, no screen waits for ever on an outcome that never comes.
+  std::weak_ptr<int> self = alive_;
+  const float bound = ADTrader::inst().Config().rewardSeconds + kRewardOutcomeMarginSeconds;
+  ff::MainThreadDispatcher::Enqueue([this, self, s, show] {
+    if (self.expired() || openRewardShow != show) return;
+    ff::Log::Debug("QuadrelBroker ShowReward: {} gave no outcome in time", s);
+    // A card still up closes as its close button would close it now; nothing up is a skip.
+    bool watched = false;
+    if (AdOverlay* overlay = ADTrader::inst().Overlay(false); overlay && overlay->RewardedShown()) {
+      watched = overlay->RewardPlayed();
+      overlay->Dismiss();
+    }
+    EndRewardShow(show, s, watched);
+  }, bound);
+}
+
+void QuadrelBroker::EndRewardShow(uint64_t show, const std::string& s, bool watched) {
+  if (show != openRewardShow) return;  // ended already, by its outcome or by the bound
+  openRewardShow = 0;
+  if (watched)
+    HandleAdRewarded(this, {s});
+  else
+    HandleRewardSkip(this, {s});
+  HandleRewardClose(this, {s});
 }
 
 void QuadrelBroker::ShowInter(const std::string& s) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -9,11 +10,15 @@
 // The game's ad back end: turns every back-end operation into a call on the ad mediation
 // (ADTrader), hands the mediation its hooks at set-up, and turns the mediation's reports
 // into the back end's raisers. A rewarded show reports its outcome (watched or skipped)
-// and then its close; every callback arrives on the main thread.
+// and then its close, once; every callback arrives on the main thread. A show whose
+// outcome has not come within the video's length and kRewardOutcomeMarginSeconds ends
+// there: a card still up is taken down (watched when its video has played), and with
+// none up it is a skip. A later outcome for it is dropped.
 class QuadrelBroker : public ADInstance {
  public:
   static constexpr const char* kConfigResource = "Json/cfg/AdCfg";
   static constexpr const char* kBannerUnit = "banner";
+  static constexpr float kRewardOutcomeMarginSeconds = 10;
 
   ~QuadrelBroker() override;
 
@@ -45,6 +50,10 @@ class QuadrelBroker : public ADInstance {
   ff::Node* NativeTemplate = nullptr;
   bool isRewardReady = false;
   std::string rewardName;
+  void EndRewardShow(uint64_t show, const std::string& scense, bool watched);
+
   bool bannerWanted = false;  // shown and not hidden since
+  uint64_t lastRewardShow = 0;
+  uint64_t openRewardShow = 0;  // the rewarded show waiting for its outcome, 0 for none
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -33,6 +33,9 @@ TEST(AdConfig, AMalformedConfigurationIsNamedInOneLine) {
   const std::string units = R"("units": [{"code": "u", "channel": "fb", "format": "reward", "placement": "p"}])";
   const std::string creatives =
       R"("creatives": [{"title": "t", "body": "b", "cta": "c", "icon": "coin", "color": "#112233"}])";
+  const std::string withBanner = R"("units": [{"code": "u", "channel": "fb", "format": "reward", "placement": "p"},
+                                             {"code": "b", "channel": "fb", "format": "banner", "placement": "q"}])";
+  const std::string scenes = R"({"main_reward": ["u"]})";
   auto doc = [&](const std::string& extra, const std::string& u, const std::string& c, const std::string& scenes) {
     return "{\"version\": \"1\", " + extra + u + ", " + c + ", \"scenes\": " + scenes + "}";
   };
@@ -44,25 +47,33 @@ TEST(AdConfig, AMalformedConfigurationIsNamedInOneLine) {
       {"[]", "the top level must be an object"},
       {R"({"units": []})", "\"version\" is missing"},
       {doc("", units, creatives, R"({"main_reward": ["v"]})"), "scene \"main_reward\": names no unit \"v\""},
-      {doc("\"rewardSeconds\": 0, ", units, creatives, "{}"), "\"rewardSeconds\" must be between 1 and 120"},
-      {doc("\"fb\": 3, ", units, creatives, "{}"), "\"fb\" must be an object"},
-      {doc("", R"("units": [{"code": "u", "channel": "xx", "format": "reward", "placement": "p"}])", creatives, "{}"),
+      {doc("\"rewardSeconds\": 0, ", units, creatives, scenes), "\"rewardSeconds\" must be between 1 and 120"},
+      {doc("\"fb\": 3, ", units, creatives, scenes), "\"fb\" must be an object"},
+      {doc("", R"("units": [{"code": "u", "channel": "xx", "format": "reward", "placement": "p"}])", creatives, scenes),
        "unit 1: \"channel\" must be fb, ggo or house, not \"xx\""},
       {doc("", R"("units": [{"code": "u", "channel": "fb", "format": "reward", "placement": "p", "fillRate": 2}])",
-           creatives, "{}"),
+           creatives, scenes),
        "unit 1: \"fillRate\" must be between 0 and 1"},
       {doc("", R"("units": [{"code": "u", "channel": "fb", "format": "reward", "placement": "p"},
                             {"code": "u", "channel": "fb", "format": "inter", "placement": "q"}])",
-           creatives, "{}"),
+           creatives, scenes),
        "unit 2: code \"u\" is used twice"},
-      {doc("", units, R"("creatives": [])", "{}"), "\"creatives\" must be a list of at least one"},
+      {doc("", units, R"("creatives": [])", scenes), "\"creatives\" must be a list of at least one"},
       {doc("", units, R"("creatives": [{"title": "t", "body": "b", "cta": "c", "icon": "moon", "color": "#112233"}])",
-           "{}"),
+           scenes),
        "creative 1: \"icon\" names no icon: \"moon\""},
       {doc("", units, R"("creatives": [{"title": "t", "body": "b", "cta": "c", "icon": "coin", "color": "red"}])",
-           "{}"),
+           scenes),
        "creative 1: \"color\" must be #RRGGBB"},
       {doc("", units, creatives, R"({"s": "u"})"), "scene \"s\": must be a list of unit codes"},
+      // Each of the game's scenes shows its own format; a video scene must be there.
+      {doc("", units, creatives, "{}"), "\"scenes\" has no \"main_reward\""},
+      {doc("", withBanner, creatives, R"({"main_reward": ["b"]})"),
+       "scene \"main_reward\": unit \"b\" is banner, the scene shows only reward"},
+      {doc("", units, creatives, R"({"main_reward": ["u"], "main_inter": ["u"]})"),
+       "scene \"main_inter\": unit \"u\" is reward, the scene shows only inter"},
+      {doc("", units, creatives, R"({"main_reward": ["u"], "banner": ["u"]})"),
+       "scene \"banner\": unit \"u\" is reward, the scene shows only banner"},
       {std::string(300 * 1024, ' '), "larger than 256 KiB"},
   };
   for (const Case& c : cases) {
@@ -71,7 +82,10 @@ TEST(AdConfig, AMalformedConfigurationIsNamedInOneLine) {
     EXPECT_EQ(error, c.error) << c.text.substr(0, 200);
   }
   std::string error;
-  EXPECT_TRUE(Ad::AdConfig::Parse(doc("", units, creatives, R"({"main_reward": ["u"]})"), error)) << error;
+  EXPECT_TRUE(Ad::AdConfig::Parse(doc("", units, creatives, scenes), error)) << error;
+  EXPECT_TRUE(Ad::AdConfig::Parse(doc("", withBanner, creatives, R"({"main_reward": [], "banner": ["b"], "x": ["b"]})"),
+                                  error))
+      << error;
 }
 
 TEST(AdConfig, AConfigurationThatCannotBeUsedMeansNoAdsAndOneLine) {

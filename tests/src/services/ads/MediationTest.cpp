@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "services/ads/ADPlatformImp.h"
 #include "services/ads/ADUtil.h"
 #include "services/ads/FBAdView.h"
 #include "services/ads/FBAdBroker.h"
@@ -79,6 +80,60 @@ INSTANTIATE_TEST_SUITE_P(Frames, RewardClose,
                                            RewardCase{"oneFrameShort", kRewardFrames - 1, false},
                                            RewardCase{"inItsLastFrame", kRewardFrames, true},
                                            RewardCase{"afterTheEnd", kRewardFrames + 45, true}),
+                         [](const auto& info) { return info.param.name; });
+
+// A video unit that fills and then, shown, never says how its video ended.
+class SilentRewardUnit : public Ad::AdUnit {
+ public:
+  using AdUnit::AdUnit;
+  void Load() override {
+    SetState(State::Ready);
+    ReportLoaded(0);
+  }
+  void Show(std::function<void(bool)>) override { SetState(State::Showing); }
+};
+
+struct OutcomeBoundCase {
+  const char* name;
+  bool silentUnit;  // else the house card, left up and never closed
+  bool paid;
+};
+
+class OutcomeBound : public ::testing::TestWithParam<OutcomeBoundCase> {};
+
+// No screen waits for ever: a show with no outcome by the video's length and the margin
+// ends there, once, and anything the unit says later is dropped.
+TEST_P(OutcomeBound, AShowWithNoOutcomeEndsAtTheVideosLengthAndAMargin) {
+  const OutcomeBoundCase& c = GetParam();
+  AdsWorld w(Ad::FillMode::Fill);
+  if (c.silentUnit) {
+    ADHooks hooks = ADUtil::Hooks();
+    hooks.genUnit = [](const Ad::AdUnitConfig& u) -> std::unique_ptr<Ad::AdUnit> {
+      if (u.format == Ad::AdFormat::Reward) return std::make_unique<SilentRewardUnit>(u);
+      return Ad::ADPlatformImp::GenUnit(u);
+    };
+    ADUtil::Init(std::move(hooks));
+    w.Redeploy(AdsWorld::ShippedConfig());
+  }
+  w.Frames(1);
+  ASSERT_TRUE(w.ads->IsRewardReady("mute", "default"));
+  w.events.clear();
+  std::vector<bool> results;
+  w.ads->ShowReward("surprise_gift", [&](bool done) { results.push_back(done); }, "default");
+  const float bound = 12 + QuadrelBroker::kRewardOutcomeMarginSeconds;
+  w.Frames(static_cast<int>((bound - 0.5f) * 30));
+  EXPECT_TRUE(results.empty());
+  w.Frames(30);
+  EXPECT_EQ(results, std::vector<bool>{c.paid});
+  EXPECT_EQ(w.events, (std::vector<std::string>{c.paid ? "complete" : "skip", "close"}));
+  EXPECT_FALSE(w.Overlay() && w.Overlay()->FullScreenShown());
+  w.Frames(30 * 30);
+  EXPECT_EQ(results.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shows, OutcomeBound,
+                         ::testing::Values(OutcomeBoundCase{"unitNeverAnswers", true, false},
+                                           OutcomeBoundCase{"playedCardLeftUp", false, true}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(Mediation, TheVideoCardCountsDownAndSaysWhenTheRewardIsEarned) {
