@@ -1,6 +1,6 @@
 #include "model/PendingCoins.h"
 
-#include <climits>
+#include <algorithm>
 #include <cstdio>
 
 #include "core/Log.h"
@@ -10,24 +10,27 @@
 
 namespace {
 
-const char* const kProducts[] = {"game", "chest_reward", "surprise_gift"};
+const char* const kProducts[] = {"game", "chest_reward", "surprise_gift", "extra_coin"};
 
-// Stored as "<coins>" while promised, "<coins>:<balance after paying>" while being paid.
+// Stored as "<coins>" while promised. Earlier versions paid in two writes and marked the
+// first as "<coins>:<balance after paying>"; such a record is still understood.
 struct Record {
   int32_t coins = 0;
   int64_t paidBalance = -1;
 };
 
+ff::Prefs& Store() { return ff::Prefs::Default(); }
 std::string Key(const std::string& product) { return PendingCoins::kKeyPrefix + product; }
+std::string FoodKey(const std::string& product) { return PendingCoins::kFoodKeyPrefix + product; }
 
 bool Read(const std::string& product, Record& r) {
-  const std::string text = ff::Prefs::Default().GetString(Key(product), "");
+  const std::string text = Store().GetString(Key(product), "");
   if (text.empty()) return false;
   long long coins = 0, after = -1;
   const int n = std::sscanf(text.c_str(), "%lld:%lld", &coins, &after);
   if (n < 1 || coins <= 0 || coins > INT32_MAX) {
     ff::Log::Warning("pending coins {}: \"{}\" is not a payment, dropped", product, text);
-    ff::Prefs::Default().DeleteKey(Key(product));
+    Store().DeleteKey(Key(product));
     return false;
   }
   r.coins = static_cast<int32_t>(coins);
@@ -35,11 +38,21 @@ bool Read(const std::string& product, Record& r) {
   return true;
 }
 
+void Write(const std::string& product, int64_t coins) {
+  if (coins > 0) Store().SetString(Key(product), std::to_string(std::min<int64_t>(coins, INT32_MAX)));
+  else Store().DeleteKey(Key(product));
+}
+
 }  // namespace
 
 void PendingCoins::Promise(const std::string& productType, int32_t coins) {
   if (coins <= 0) return;
-  ff::Prefs::Default().SetString(Key(productType), std::to_string(coins));
+  Write(productType, coins);
+}
+
+void PendingCoins::AddToPromise(const std::string& productType, int32_t coins) {
+  if (coins <= 0) return;
+  Write(productType, static_cast<int64_t>(Open(productType)) + coins);
 }
 
 int32_t PendingCoins::Open(const std::string& productType) {
@@ -47,26 +60,60 @@ int32_t PendingCoins::Open(const std::string& productType) {
   return Read(productType, r) ? r.coins : 0;
 }
 
-int32_t PendingCoins::Pay(const std::string& productType) {
+int32_t PendingCoins::Pay(const std::string& productType, int32_t coins) {
   Record r;
-  if (!Read(productType, r)) return 0;
-  int32_t paid = 0;
+  if (!Read(productType, r) || coins <= 0) return 0;
   UserDataModel& user = ApplicationModel::User();
-  // A payment cut short after the balance was written must not pay again.
-  if (r.paidBalance < 0 || user.MoneyCount() != r.paidBalance) {
-    const int64_t after = static_cast<int64_t>(user.MoneyCount()) + r.coins;
-    ff::Prefs::Default().SetString(Key(productType), std::to_string(r.coins) + ":" + std::to_string(after));
-    user.SetMoneyCount(static_cast<int32_t>(after));
-    ApplicationModel::LogObtainCoin(r.coins, productType);
-    paid = r.coins;
+  if (r.paidBalance >= 0 && user.MoneyCount() == r.paidBalance) {
+    // An earlier version's payment cut short after the balance was written.
+    Store().DeleteKey(Key(productType));
+    return 0;
   }
-  if (paid && onPaid) onPaid(productType, paid);
-  ff::Prefs::Default().DeleteKey(Key(productType));
+  const int32_t paid = std::min(coins, r.coins);
+  {
+    const ff::Prefs::Batch payment(Store());
+    const int64_t after = static_cast<int64_t>(user.MoneyCount()) + paid;
+    user.SetMoneyCount(static_cast<int32_t>(std::min<int64_t>(after, INT32_MAX)));
+    Write(productType, r.paidBalance >= 0 ? 0 : r.coins - paid);
+  }
+  ApplicationModel::LogObtainCoin(paid, productType);
+  if (onPaid) onPaid(productType, paid);
   return paid;
+}
+
+void PendingCoins::PromiseFood(const std::string& productType, int32_t food) {
+  if (food < 0) return;
+  Store().SetString(FoodKey(productType), std::to_string(food));
+}
+
+int32_t PendingCoins::OpenFood(const std::string& productType) {
+  const std::string text = Store().GetString(FoodKey(productType), "");
+  if (text.empty()) return -1;
+  int food = -1;
+  char rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c", &food, &rest) != 1 || food < 0 ||
+      static_cast<size_t>(food) >= ApplicationModel::foodList.size()) {
+    ff::Log::Warning("pending food {}: \"{}\" is not a food, dropped", productType, text);
+    Store().DeleteKey(FoodKey(productType));
+    return -1;
+  }
+  return food;
+}
+
+bool PendingCoins::GiveFood(const std::string& productType) {
+  const int32_t food = OpenFood(productType);
+  if (food < 0) return false;
+  const ff::Prefs::Batch gift(Store());
+  ApplicationModel::UnLockFood(food);
+  Store().DeleteKey(FoodKey(productType));
+  return true;
 }
 
 int32_t PendingCoins::Recover() {
   int32_t paid = 0;
-  for (const char* product : kProducts) paid += Pay(product);
+  for (const char* product : kProducts) {
+    paid += Pay(product);
+    GiveFood(product);
+  }
   return paid;
 }

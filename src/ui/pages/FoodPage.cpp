@@ -6,6 +6,7 @@
 #include "board/GameManager.h"
 #include "model/ApplicationModel.h"
 #include "model/GameEventManager.h"
+#include "model/PendingCoins.h"
 #include "model/UserDataModel.h"
 #include "presentation/FlyCoinManager.h"
 #include "presentation/GameAudioManager.h"
@@ -27,6 +28,7 @@
 namespace {
 
 constexpr float kPollSeconds = 0.5f;
+constexpr const char* kProductType = "extra_coin";
 
 void PlayButtonSound() {
   if (GameAudioManager* audio = GameAudioManager::Instance()) audio->PlayButton();
@@ -176,13 +178,15 @@ void FoodPage::OnVideoBtnClick() {
   ads->ShowReward(
       "extra_coin",
       [page = ff::Weak<FoodPage>(this)](bool complete) {
+        // Promised at once and paid when the coins land: a run that ends meanwhile pays
+        // them at the next start. Two videos' coins may be in the air together.
+        if (complete) PendingCoins::AddToPromise(kProductType, kVideoCoins);
         FoodPage* self = page.Get();
         if (!self) return;
         if (complete) {
           PageManager* pm = PageManager::Instance();
           auto landed = [page] {
-            User().SetMoneyCount(User().MoneyCount() + kVideoCoins);
-            ApplicationModel::LogObtainCoin(kVideoCoins, "extra_coin");
+            PendingCoins::Pay(kProductType, kVideoCoins);  // the balance and the coin gain's log
             FoodPage* p = page.Get();
             if (p && !EverythingOwned() && User().MoneyCount() >= User().UnlockFoodInFoodPageCostMoney() &&
                 p->obtainFoodCover)

@@ -7,6 +7,7 @@
 #include "model/PendingCoins.h"
 #include "model/UserDataModel.h"
 #include "platform/App.h"
+#include "prefs/Prefs.h"
 #include "presentation/FlyCoinManager.h"
 #include "presentation/GameAudioManager.h"
 #include "scene/Node.h"
@@ -106,12 +107,15 @@ void GameSurpriseGiftPage::RewardGiftOption() {
     b->GetNode().SetActive(false);
   }
   UserDataModel& user = ApplicationModel::User();
-  bool food = false;
-  if (user.OpenedSurpriseGiftBox()) {
-    food = DrawsFood(true, foodAvailable, rng.Range(0, 100));
-  } else if (foodAvailable) {
-    food = true;
-    user.SetOpenedSurpriseGiftBox(true);
+  const bool first = !user.OpenedSurpriseGiftBox();
+  const bool food = DrawsFood(!first, foodAvailable, first ? 0 : rng.Range(0, 100));
+  {
+    // The prize is the player's from the draw on, stored with the first gift's flag in
+    // one batch: a run that ends before Claim pays it at the next start.
+    const ff::Prefs::Batch drawn(ff::Prefs::Default());
+    if (food && first) user.SetOpenedSurpriseGiftBox(true);
+    if (food) PendingCoins::PromiseFood(kPosition, rewardFoodIdx);
+    else PendingCoins::Promise(kPosition, kGiftCoins);
   }
   StartRoutine(food ? FoodGift() : CoinGift());
 }
@@ -167,11 +171,10 @@ void GameSurpriseGiftPage::OnClaimBtnClick() {
   PlayButton();
   claimBtn->SetInteractable(false);
   if (rewardType == RewardSurpriseGiftType::FOOD) {
-    ApplicationModel::UnLockFood(rewardFoodIdx);
+    PendingCoins::GiveFood(kPosition);  // rewardFoodIdx, owned from now on
     Close();
     return;
   }
-  PendingCoins::Promise(kPosition, kGiftCoins);
   auto paid = [this] {
     PendingCoins::Pay(kPosition);  // the balance and the coin gain's log
     Close();

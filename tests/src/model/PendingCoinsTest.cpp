@@ -122,13 +122,30 @@ TEST_F(PendingCoinsTest, CoinsOfARunKilledMidFlightArePaidOnceAtTheNextStart) {
   }
 }
 
+TEST_F(PendingCoinsTest, PromisesThatMayFlyTogetherAddUpAndEachLandingPaysItsOwnCoins) {
+  UserDataModel& user = Launch();
+  user.SetMoneyCount(100);
+  PendingCoins::AddToPromise("extra_coin", 150);
+  PendingCoins::AddToPromise("extra_coin", 150);
+  EXPECT_EQ(PendingCoins::Pay("extra_coin", 150), 150);
+  EXPECT_EQ(PendingCoins::Open("extra_coin"), 150);
+  RunKilled([] {});  // the second flight never lands
+  UserDataModel& again = Launch();
+  EXPECT_EQ(again.MoneyCount(), 250);
+  EXPECT_EQ(PendingCoins::Recover(), 150);
+  EXPECT_EQ(again.MoneyCount(), 400);
+  EXPECT_EQ(PendingCoins::Pay("extra_coin", 150), 0);
+}
+
 TEST_F(PendingCoinsTest, ABadStoredPromiseIsDroppedWithALine) {
   UserDataModel& user = Launch();
   user.SetMoneyCount(7);
   for (const char* text : {"lots", "-5", "0", "99999999999"}) {
     ff::Prefs::Default().SetString(std::string(PendingCoins::kKeyPrefix) + "chest_reward", text);
+    ff::Prefs::Default().SetString(std::string(PendingCoins::kFoodKeyPrefix) + "surprise_gift", text);
     EXPECT_EQ(PendingCoins::Recover(), 0) << text;
     EXPECT_FALSE(ff::Prefs::Default().HasKey(std::string(PendingCoins::kKeyPrefix) + "chest_reward")) << text;
+    EXPECT_FALSE(ff::Prefs::Default().HasKey(std::string(PendingCoins::kFoodKeyPrefix) + "surprise_gift")) << text;
   }
   EXPECT_EQ(user.MoneyCount(), 7);
 }

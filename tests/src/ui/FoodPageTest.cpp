@@ -336,6 +336,27 @@ TEST_F(FoodPageTest, TheLevelCompleteScreensNewFoodButtonOpensThePageOverIt) {
   EXPECT_TRUE(pass->content->ActiveSelf());  // the screen below is still there
 }
 
+TEST_F(FoodPageTest, VideoCoinsStillFlyingWhenTheLevelsAreCollectedArePaidToo) {
+  User().SetMoneyCount(200);
+  ads->rewardReady = true;
+  GamePassPage* pass = PageManager::Instance()->gamePassPage;
+  pass->Open();
+  Seconds(1);
+  const int32_t level = pass->rewardMoneyCount;
+  TapNode(&pass->openFoodPageBtn->GetNode());
+  Seconds(0.6f);
+  TapNode(&page->obtainMoneyVideoBtn->GetNode());
+  ads->Watched();
+  Platform().KeyPress(ff::KeyCode::Escape);  // the page goes while its 150 coins fly
+  Seconds(0.6f);
+  ASSERT_FALSE(page->IsOpen());
+  TapNode(&pass->collectMoneyBtn->GetNode());
+  Seconds(3);
+  EXPECT_EQ(User().MoneyCount(), 200 + 150 + level);
+  EXPECT_EQ(Events("obtain_coin"), 2u);
+  EXPECT_FALSE(pass->content->ActiveSelf());
+}
+
 // --page food|gift: the collection opens over the laid-out first level, after its start
 // is logged; the gift page buys on top of it.
 struct PageOptionTest : GameSceneFixture, testing::WithParamInterface<const char*> {

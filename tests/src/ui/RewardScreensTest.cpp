@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -11,7 +16,9 @@
 #include "model/PendingCoins.h"
 #include "presentation/food/FoodModel.h"
 #include "model/RewardSchedule.h"
+#include "scene/Scene.h"
 #include "support/GameSceneFixture.h"
+#include "support/TempDir.h"
 #include "tween/TweenManager.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -19,6 +26,7 @@
 #include "ui/game/GamePassPage.h"
 #include "ui/game/GamePassPageFoodReward.h"
 #include "ui/game/GamePassPageFoodSchedule.h"
+#include "ui/pages/FoodPage.h"
 #include "ui/pages/GameKeyRewardPage.h"
 #include "ui/pages/GameSurpriseGiftPage.h"
 #include "ui/pages/KeyRewardBoxController.h"
@@ -405,6 +413,114 @@ TEST_F(RewardScreensTest, ACoinGiftFliesOneHundredFiftyCoinsAndWithNoFoodOnSaleT
   EXPECT_EQ(gift->titleMoneyText->GetText(), "160");
   EXPECT_FALSE(gift->content->ActiveSelf());
   EXPECT_TRUE(pass->content->ActiveSelf());
+}
+
+// A reward cut short: the run is a child process of this test binary on a profile on
+// disk, killed (as a task killer would) at a moment of the reward; two further children
+// start on the same profile and find the reward paid, once.
+constexpr const char* kRestartProfileEnv = "FF_REWARD_RESTART_PROFILE";
+constexpr const char* kRestartCaseEnv = "FF_REWARD_RESTART_CASE";
+
+struct RewardRestartTest : RewardScreensTest {
+  std::optional<TempDir> temp;
+  std::string dir;
+  void OpenProfile() override {
+    if (const char* d = std::getenv(kRestartProfileEnv)) {
+      dir = d;
+    } else {
+      temp.emplace("reward-restart");
+      dir = temp->path.string();
+    }
+    ff::Prefs::Default().Open(dir + "/prefs.db");
+    ApplicationModel::LoadSettings();
+  }
+  int Child(const std::string& which) const {
+    const std::string cmd = std::string(kRestartProfileEnv) + "='" + dir + "' " + kRestartCaseEnv + "=" + which +
+                            " /proc/" + std::to_string(::getpid()) +
+                            "/exe --gtest_filter=RewardRestartTest.* >/dev/null 2>&1";
+    return std::system(cmd.c_str());
+  }
+  bool Owns(int32_t food) {
+    const auto& owned = User().UnlockFoodList();
+    return std::find(owned.begin(), owned.end(), food) != owned.end();
+  }
+  // The surprise gift watched to the end: its prize is drawn.
+  void WatchGift() {
+    gift->Open();
+    Seconds(1.2f);
+    TapButton(gift->videoBtn);
+    ads->Watched();
+    app->RunFrames(2);
+  }
+};
+
+struct RestartCase {
+  const char* name;
+  std::vector<int32_t> onSale;  // foods not owned (reward foods are never on sale)
+  void (*play)(RewardRestartTest&);  // ends where the kill comes
+  int32_t coins;                     // the balance after the restart (10 before)
+  int32_t food;                      // a food owned after the restart, -1: none
+  bool flag;                         // the first food gift's stored flag
+};
+
+// Where each run is cut short.
+void GiftFoodWhileTheBoxOpens(RewardRestartTest& t) {
+  t.WatchGift();
+  t.Seconds(1);
+}
+void GiftCoinsBeforeClaim(RewardRestartTest& t) {
+  t.WatchGift();
+  t.Seconds(3);
+}
+void GiftCoinsInFlight(RewardRestartTest& t) {
+  GiftCoinsBeforeClaim(t);
+  t.TapButton(t.gift->claimBtn);
+  t.Seconds(0.5f);
+}
+void FoodPageVideoCoinsInFlight(RewardRestartTest& t) {
+  t.TapNode(t.app->Scenes().ActiveScene()->Find("Canvas")->FindInDescendants("FoodBtn"));
+  t.Seconds(0.6f);
+  t.TapButton(t.pm->foodPage->obtainMoneyVideoBtn);
+  t.ads->Watched();
+  t.Seconds(0.5f);
+}
+
+const RestartCase kRestartCases[] = {
+    {"first_gift_food_while_the_box_opens", {5, 9}, GiftFoodWhileTheBoxOpens, 10, 5, true},
+    {"gift_coins_before_claim", {}, GiftCoinsBeforeClaim, 160, -1, false},
+    {"gift_coins_in_flight", {}, GiftCoinsInFlight, 160, -1, false},
+    {"food_page_video_coins_in_flight", {5, 9}, FoodPageVideoCoinsInFlight, 160, -1, false},
+};
+
+TEST_F(RewardRestartTest, ARewardCutShortIsPaidOnceAtTheNextStart) {
+  if (const char* which = std::getenv(kRestartCaseEnv)) {
+    const std::string w = which;
+    for (const RestartCase& c : kRestartCases) {
+      if (w == std::string("check_") + c.name) {
+        EXPECT_EQ(User().MoneyCount(), c.coins);
+        EXPECT_EQ(User().OpenedSurpriseGiftBox(), c.flag);
+        for (int32_t f : c.onSale) EXPECT_EQ(Owns(f), f == c.food) << f;
+        return;
+      }
+      if (w != c.name) continue;
+      OwnAllBut(c.onSale);
+      User().SetMoneyCount(10);
+      ads->rewardReady = true;
+      c.play(*this);
+      std::raise(SIGKILL);
+    }
+    FAIL() << "no case " << w;
+  }
+  for (const RestartCase& c : kRestartCases) {
+    SCOPED_TRACE(c.name);
+    ff::Prefs::Default().DeleteAll();
+    const int played = Child(c.name);
+    EXPECT_TRUE(WIFSIGNALED(played) || (WIFEXITED(played) && WEXITSTATUS(played) == 128 + SIGKILL)) << played;
+    for (int start = 0; start < 2; ++start) {
+      const int checked = Child(std::string("check_") + c.name);
+      EXPECT_TRUE(WIFEXITED(checked) && WEXITSTATUS(checked) == 0) << "start " << start << " failed: " << checked;
+    }
+  }
 }
 
 }  // namespace
