@@ -11,6 +11,7 @@
 #include "input/EventSystem.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/MainThreadDispatcher.h"
+#include "prefs/Prefs.h"
 #include "render/Renderer.h"
 #include "render/Screen.h"
 #include "scene/Component.h"
@@ -20,6 +21,8 @@ namespace ff {
 namespace {
 App* gApp = nullptr;
 constexpr float kHeadlessFrame = 1.0f / 30.0f;
+// Profile changes held while its file took none are tried again this often.
+constexpr int64_t kPrefsRetryFrames = 15;
 }  // namespace
 
 App::App(AppOptions options, std::unique_ptr<Platform> platform)
@@ -69,6 +72,7 @@ void App::Frame(float dt) {
   platform_->Present();
   routines_.ResumeEndOfFrame();
   scenes_.FlushDestroyed();
+  if (clock_.FrameCount() % kPrefsRetryFrames == 0) Prefs::Default().RetryHeldChanges();
 }
 
 #ifdef __EMSCRIPTEN__

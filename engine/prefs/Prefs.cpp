@@ -22,7 +22,9 @@ namespace {
 // key remembers whether it holds an integer or a text.
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
-constexpr int kBusyMs = 2000;
+// How long a lock held by another program is waited for. A write that cannot have it by
+// then is held in memory and tried again on a later frame, so no frame stalls on the store.
+constexpr int kBusyMs = 5;
 
 bool IsDamaged(int code) {
   const int primary = code & 0xff;
@@ -455,6 +457,11 @@ void Prefs::TrySaveLocked() {
   }
   path_ = path;
   Log::Alert("Prefs: {} can be written again; saved the {} changes held meanwhile", path, saved);
+}
+
+void Prefs::RetryHeldChanges() {
+  std::lock_guard lock(mutex_);
+  if (holding_ && batchDepth_ == 0 && (heldClearAll_ || !held_.empty())) TrySaveLocked();
 }
 
 void Prefs::EnsureOpenLocked() {

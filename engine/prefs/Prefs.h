@@ -22,7 +22,9 @@ namespace ff {
 // still read back are kept in the fresh store. A healthy file that cannot be written (a full
 // disk, a read-only file or folder, a lock held elsewhere, an I/O error) is never touched:
 // its values are copied into memory and stay readable, changes are held there, and each
-// later change tries the file again and writes everything held once it can. Each of these
+// later change (and RetryHeldChanges, which the frame loop calls twice a second) tries the
+// file again and writes everything held once it can. A lock held elsewhere is waited for a
+// few milliseconds at most, never a frame's worth. Each of these
 // turns is one Log::Alert line. A file that exists but cannot even be read is left as it is
 // for the run, since writing to it would put defaults over values never seen.
 //
@@ -57,6 +59,8 @@ class Prefs {
   void DeleteAll();
   // Writes are already durable; this only folds the write-ahead log into the main file.
   void Save();
+  // Tries once to write the changes held while the file took none (outside a batch).
+  void RetryHeldChanges();
 
   // Changes made between BeginBatch and the matching EndBatch reach the file together, in
   // one transaction at EndBatch: killed in between, the file has none of them, so values

@@ -101,7 +101,9 @@ bool LocalAnalyticsService::Connect(const std::string& target) {
                       nullptr) != SQLITE_OK)
     return fail("open failed");
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, 2000);
+  // Events are logged on the main thread: a log locked by another program costs an event,
+  // never a stalled frame.
+  sqlite3_busy_timeout(db_, 5);
   // A truncated or scribbled log is found here, not one lost event at a time later.
   sqlite3_stmt* check = nullptr;
   if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) return fail("integrity check");

@@ -454,6 +454,44 @@ TEST_F(PrefsTest, AHealthyStoreThatCannotBeWrittenKeepsEveryValueAndSavesLater) 
   }
 }
 
+// A lock held by another program costs no waiting: a write, or a batch, that cannot have
+// it at once is held (here while the other program still holds it, for a second more),
+// and the next try after the lock is gone writes it.
+TEST_F(PrefsTest, AWriteThatCannotHaveTheLockAtOnceIsHeldNotWaitedFor) {
+  Prefs p;
+  ASSERT_TRUE(p.Open(db_));
+  p.SetInt("userPassLevel", 8);
+  sqlite3* locker = nullptr;
+  ASSERT_EQ(sqlite3_open(db_.c_str(), &locker), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread release([locker] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+  });
+  p.SetInt("userPassLevel", 9);
+  const bool heldAtOnce = p.HasUnsavedChanges();
+  {
+    Prefs::Batch batch(p);
+    p.SetInt("userMoneyCount", 36);
+    p.SetString("userUnlockFoodList", "[0,1,2,3,4,5]");
+  }
+  const bool batchHeld = p.HasUnsavedChanges();
+  release.join();
+  EXPECT_TRUE(heldAtOnce) << "the write waited for the lock";
+  EXPECT_TRUE(batchHeld);
+  EXPECT_EQ(p.GetInt("userPassLevel"), 9);
+  p.RetryHeldChanges();
+  EXPECT_FALSE(p.HasUnsavedChanges());
+  sqlite3_close(locker);
+  Prefs other;
+  ASSERT_TRUE(other.Open(db_));
+  EXPECT_EQ(other.GetInt("userPassLevel"), 9);
+  EXPECT_EQ(other.GetInt("userMoneyCount"), 36);
+  EXPECT_EQ(other.GetString("userUnlockFoodList"), "[0,1,2,3,4,5]");
+  EXPECT_NE(log_.find("database is locked"), std::string::npos) << log_;
+  EXPECT_NE(log_.find("can be written again; saved the 3 changes"), std::string::npos) << log_;
+}
+
 // A store whose file cannot be read at all is never written: what it holds was never seen,
 // and the game's defaults must not go over it.
 TEST_F(PrefsTest, AnUnreadableFileIsLeftAsItIs) {

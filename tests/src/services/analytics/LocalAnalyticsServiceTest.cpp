@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Log.h"
@@ -26,8 +27,9 @@ std::vector<std::string> EventNames(const std::string& path) {
   return names;
 }
 
-// A log another program holds locked drops events with one line, and says in one more
-// when it records again, with how many it lost meanwhile.
+// A log another program holds locked (for a second more) drops events at once, with one
+// line, rather than stalling the frame that logs them, and says in one more line when it
+// records again, with how many it lost meanwhile.
 TEST(LocalAnalyticsService, ALogThatCannotBeWrittenSaysWhenItRecordsAgain) {
   TempDir temp("analytics-locked");
   const std::string path = (temp.path / "analytics.db").string();
@@ -39,12 +41,16 @@ TEST(LocalAnalyticsService, ALogThatCannotBeWrittenSaysWhenItRecordsAgain) {
     sqlite3* locker = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &locker), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([locker] {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
     log.LogEvent("game_finish", {AnalyticsParameter::Text("stage", "1")});
     log.SetUserProperty("utm_source", "x");
+    release.join();
+    sqlite3_close(locker);
     EXPECT_EQ(std::count(captured.begin(), captured.end(), '\n'), 1) << captured;
     EXPECT_NE(captured.find("events are dropped until it can be written"), std::string::npos) << captured;
-    sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(locker);
     log.LogEvent("game_start", {});
     log.LogEvent("game_finish", {});
   }
