@@ -8,7 +8,7 @@ web_packages=(emscripten tcl dpkg-dev chromium)
 packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-  libsqlite3-dev libcurl4-openssl-dev libfmt-dev nlohmann-json3-dev libglm-dev libstb-dev
+  libsqlite3-dev libcurl4-openssl-dev ca-certificates libssl-dev libfmt-dev nlohmann-json3-dev libglm-dev libstb-dev
   fonts-quicksand
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth

@@ -11,13 +11,16 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#else
+#include <curl/curl.h>
 #endif
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -37,6 +40,9 @@ double RealSeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+constexpr bool SuccessStatus(long status) { return status >= 200 && status <= 399; }
+
+#ifdef __EMSCRIPTEN__
 // Closes the socket on every path out.
 struct Socket {
   int fd = -1;
@@ -57,6 +63,7 @@ bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
     if (errno != EINTR) return false;
   }
 }
+#endif
 }  // namespace
 
 #ifdef __EMSCRIPTEN__
@@ -100,7 +107,9 @@ void NetworkUtils::SetCheckUrl(std::string url) {
   gCheckUrl = std::move(url);
 }
 
-bool NetworkUtils::HttpGet(const std::string& url, int timeoutMs) {
+#ifdef __EMSCRIPTEN__
+// The page's own request over the browser's socket layer: plain http:// only.
+bool NetworkUtils::HttpGet(const std::string& url, int timeoutMs, const std::string&) {
   const std::string scheme = "http://";
   if (url.compare(0, scheme.size(), scheme) != 0) return false;
   const std::string rest = url.substr(scheme.size());
@@ -168,9 +177,60 @@ bool NetworkUtils::HttpGet(const std::string& url, int timeoutMs) {
       if (head[i] < '0' || head[i] > '9') return false;
       status = status * 10 + (head[i] - '0');
     }
-    return status < 400;
+    return SuccessStatus(status);
   }
   return false;
+}
+#else
+namespace {
+// Only the status matters: the body is never read, its first bytes end the transfer.
+size_t StopAtBody(char*, size_t, size_t, void* userdata) {
+  *static_cast<bool*>(userdata) = true;
+  return 0;
+}
+}  // namespace
+
+bool NetworkUtils::HttpGet(const std::string& url, int timeoutMs, const std::string& caPem) {
+  if (!UsableCheckUrl(url)) return false;
+  static std::once_flag curlReady;
+  std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
+  if (!handle) return false;
+  CURL* curl = handle.get();
+  bool bodyStarted = false;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // it runs on a worker thread
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, "flipfeast");
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &StopAtBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &bodyStarted);
+  curl_blob ca{const_cast<char*>(caPem.data()), caPem.size(), CURL_BLOB_COPY};
+  if (!caPem.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &ca);
+  const CURLcode result = curl_easy_perform(curl);
+  if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && bodyStarted)) return false;
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  return SuccessStatus(status);
+}
+#endif
+
+bool NetworkUtils::UsableCheckUrl(const std::string& url) {
+#ifdef __EMSCRIPTEN__
+  return url.rfind("http://", 0) == 0 && url.size() > 7;
+#else
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
+  auto part = [&](CURLUPart which) {
+    char* text = nullptr;
+    if (curl_url_get(parsed.get(), which, &text, 0) != CURLUE_OK || !text) return std::string();
+    std::string out(text);
+    curl_free(text);
+    return out;
+  };
+  const std::string scheme = part(CURLUPART_SCHEME);
+  return (scheme == "http" || scheme == "https") && !part(CURLUPART_HOST).empty();
+#endif
 }
 
 bool NetworkUtils::HasDefaultRoute(const std::string& ipv4Routes, const std::string& ipv6Routes) {
@@ -238,10 +298,16 @@ ff::Routine CheckRoutine(double start, std::string url) {
 
 void NetworkUtils::ReportNetState() {
   const double start = RealSeconds();
+  const std::string url = CheckUrl();
+  // The address is a setting and may carry credentials: it is not repeated here.
+  if (!url.empty() && !UsableCheckUrl(url))
+    std::fprintf(stderr,
+                 "flipfeast: the connectivity check's address is not a usable http:// or https:// address; "
+                 "the check counts as failed\n");
   // The request runs on its own thread; the routine polls its end once a frame, so the
   // result is taken up on the main thread.
   ff::MainThreadDispatcher::Enqueue(
-      ff::MainThreadDispatcher::RoutineFactory([start, url = CheckUrl()] { return CheckRoutine(start, url); }));
+      ff::MainThreadDispatcher::RoutineFactory([start, url] { return CheckRoutine(start, url); }));
 }
 
 std::map<std::string, std::string> NetworkUtils::ParseQueryParameters(const std::string& url) {

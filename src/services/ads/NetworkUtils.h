@@ -19,8 +19,8 @@ class NetworkUtils {
   // none it contacts no host and asks the machine whether a default route is up.
   static void ReportNetState();
 
-  // Address of the connectivity check, a plain http:// URL: SetCheckUrl's, else the
-  // environment variable FLIPFEAST_NETCHECK_URL, else none (empty).
+  // Address of the connectivity check, an http:// or https:// URL: SetCheckUrl's, else
+  // the environment variable FLIPFEAST_NETCHECK_URL, else none (empty).
   static std::string CheckUrl();
   static void SetCheckUrl(std::string url);
 
@@ -33,9 +33,14 @@ class NetworkUtils {
   // Seconds a check may take before it counts as failed.
   static constexpr int kTimeoutMs = 3000;
 
-  // Blocking GET of a plain http:// URL; true when an answer with a status below 400
-  // arrived within the timeout.
-  static bool HttpGet(const std::string& url, int timeoutMs);
+  // Blocking GET; true when an answer with a status from 200 to 399 arrived within the
+  // timeout (redirects are not followed, the body is not read). The desktop asks through
+  // libcurl, http:// or https:// with the server's certificate checked against the
+  // system's (and `caPem`'s, tests); the browser build speaks plain http:// itself.
+  static bool HttpGet(const std::string& url, int timeoutMs, const std::string& caPem = {});
+  // Whether the check can request `url` at all: an http:// or https:// URL with a host
+  // (plain http:// only in the browser). The check names an unusable address in one line.
+  static bool UsableCheckUrl(const std::string& url);
 
   // Splits a link's query into keys and values: a leading "?" is dropped (for a whole
   // link, everything up to its first "?"), parts split at "&" and ";", each at "=", empty
