@@ -95,6 +95,7 @@ void GameManager::StartGame() {
     return;
   }
   level = std::make_unique<LevelModel>();
+  SetLockCnt(heldLocks);
   level->SetCurrentLevelData(ApplicationModel::GetNextLevel());
   level->SetLvId(level->CurrentLevelData().lvId);
   SetLockCnt(LockCnt() + 1);
@@ -110,6 +111,17 @@ void GameManager::StartGame() {
   } else {
     StartRoutine(WaitForInterShow([this] { StartGameShowInterCallback(); }));
   }
+}
+
+void GameManager::HoldLock() {
+  ++heldLocks;
+  SetLockCnt(LockCnt() + 1);
+}
+
+void GameManager::ReleaseLock() {
+  if (heldLocks <= 0) return;
+  --heldLocks;
+  SetLockCnt(LockCnt() - 1);
 }
 
 void GameManager::ResetGame() {
@@ -153,7 +165,7 @@ void GameManager::StartGameShowInterCallback() {
 void GameManager::ArrangeFood() {
   level->FoodList().clear();
   level->UnDoFoodList().clear();
-  SetLockCnt(1);
+  SetLockCnt(heldLocks + 1);  // the set-up's own, over what the pages hold
 
   // The level's own copy of the record is trimmed; the catalogue stays as loaded.
   auto& rows = level->CurrentLevelData().arrange2DList;

@@ -50,6 +50,10 @@ class GameManager : public ff::Component {
   void SetMaxHeightTotal(float v) { level->SetMaxHeightTotal(v); }
   // Player actions are accepted: nothing animating holds the lock and the level is on.
   bool AcceptsInput() const { return LockCnt() <= 0 && !PassGame(); }
+  // A page lying over the board (food collection, settings) holds the lock from its open
+  // to its close, also across a level change: a level started under it begins locked.
+  void HoldLock();
+  void ReleaseLock();
 
   void StartGame();
   // The undo button.
@@ -139,5 +143,6 @@ class GameManager : public ff::Component {
   void DestroyPieces();
 
   std::unique_ptr<LevelModel> level;
+  int32_t heldLocks = 0;  // pages' holds, carried into every level started
   ff::RoutineHandle learnTimer;
 };

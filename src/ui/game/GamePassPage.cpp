@@ -90,6 +90,8 @@ void GamePassPage::ShowPassGroup() {
 void GamePassPage::OnNormalCollectBtnClick() {
   if (!collectMoneyBtn->Interactable()) return;
   collectMoneyBtn->SetInteractable(false);
+  // Collecting leads to the next level: no page may open over the board on the way.
+  openFoodPageBtn->SetInteractable(false);
   PlayButton();
   auto pay = [this] {
     PendingCoins::Pay(kProductType);  // the balance and the coin gain's log

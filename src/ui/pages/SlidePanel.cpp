@@ -39,9 +39,8 @@ void SlidePanel::SlideIn() {
   if (!boardRoot || !content || IsOpen()) return;
   auto& tweens = ff::Tweens();
   if (GameManager* gm = GameManager::Instance()) {
-    gm->SetLockCnt(gm->LockCnt() + 1);
-    lockedLevel_ = &gm->Level();
-    lockedLvId_ = gm->LvId();
+    gm->HoldLock();
+    lockHolder_ = gm;
   }
   const float s = static_cast<float>(side);
   ff::Vec3 p = boardRoot->LocalPosition();
@@ -110,11 +109,9 @@ void SlidePanel::CloseBySlide() {
 void SlidePanel::CloseNow() {
   ff::Tweens().Kill(tweenId);
   if (content) content->SetActive(false);
-  // The lock belongs to the level it was raised on: a level started meanwhile has a
-  // count of its own that this page never raised.
-  if (GameManager* gm = GameManager::Instance(); gm && lockedLevel_ == &gm->Level() && lockedLvId_ == gm->LvId())
-    gm->SetLockCnt(gm->LockCnt() - 1);
-  lockedLevel_ = nullptr;
+  // The hold went with every level started under the page; it is given back once.
+  if (GameManager* gm = lockHolder_.Get()) gm->ReleaseLock();
+  lockHolder_.Reset();
   if (PageManager* pm = PageManager::Instance()) pm->PageClosed(this);
   if (onClosed) onClosed();
 }

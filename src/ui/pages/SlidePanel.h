@@ -11,6 +11,7 @@ namespace ff {
 class Image;
 class Node;
 }  // namespace ff
+class GameManager;
 class UITouch;
 
 // The sliding behaviour shared by the two panels that cover the board (food collection
@@ -67,7 +68,6 @@ class SlidePanel : public ff::Component {
   float PixelsToUnits(float pixels) const;
   float ScreenWidthUnits(float extraPixels) const;
 
-  // The level whose lock the open page holds (its state and number).
-  const void* lockedLevel_ = nullptr;
-  int32_t lockedLvId_ = 0;
+  // The board whose lock the open page holds.
+  ff::Weak<GameManager> lockHolder_;
 };

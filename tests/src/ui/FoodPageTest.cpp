@@ -336,6 +336,19 @@ TEST_F(FoodPageTest, TheLevelCompleteScreensNewFoodButtonOpensThePageOverIt) {
   EXPECT_TRUE(pass->content->ActiveSelf());  // the screen below is still there
 }
 
+TEST_F(FoodPageTest, OnceCollectIsPressedTheNewFoodButtonOpensNothing) {
+  User().SetMoneyCount(200);
+  GamePassPage* pass = PageManager::Instance()->gamePassPage;
+  pass->Open();
+  Seconds(1);
+  TapNode(&pass->collectMoneyBtn->GetNode());
+  EXPECT_FALSE(pass->openFoodPageBtn->Interactable());
+  TapNode(&pass->openFoodPageBtn->GetNode());  // while the coins fly
+  Seconds(0.6f);
+  EXPECT_FALSE(page->IsOpen());
+  EXPECT_TRUE(Settle()) << "the next level is free to play";
+}
+
 TEST_F(FoodPageTest, VideoCoinsStillFlyingWhenTheLevelsAreCollectedArePaidToo) {
   User().SetMoneyCount(200);
   ads->rewardReady = true;

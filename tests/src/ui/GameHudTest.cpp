@@ -190,14 +190,21 @@ TEST_F(GameHudTest, ASlidingPageHoldsTheBoardLockUntilItsCloseAndEscClosesIt) {
   EXPECT_FALSE(panel->IsOpen());
   EXPECT_EQ(Board().LockCnt(), 0);
 
-  // A level that starts under the open page keeps its own count: the close leaves it be.
+  // A level that starts under the open page is held by it too, until the close.
   panel->SlideIn();
   Seconds(0.5f);
   Board().SkipLevel();
-  ASSERT_TRUE(Settle());
+  Seconds(2);
+  EXPECT_EQ(Board().LockCnt(), 1);
+  Swipe(Piece(1)->GetNode().Position(), {-1, 0});  // onto the cover at its left
+  EXPECT_EQ(Board().MovesMade(), 0);
   Platform().KeyPress(ff::KeyCode::Escape);
   Seconds(0.6f);
   EXPECT_EQ(Board().LockCnt(), 0);
+  ASSERT_TRUE(Settle());
+  Swipe(Piece(1)->GetNode().Position(), {-1, 0});
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Board().MovesMade(), 1);
 }
 
 }  // namespace
