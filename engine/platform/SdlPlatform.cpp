@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -51,6 +52,7 @@ double ProcessAgeSeconds() {
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std::string& error) {
   std::unique_ptr<SdlPlatform> p(new SdlPlatform());
   p->showStartup_ = options.showFps;
+  if (const char* log = std::getenv("FF_FRAME_LOG"); log && log[0]) p->frameLogPath_ = log;
   if (options.offscreen) {
     std::string why;
     if (p->Open(options, true, why)) return p;
@@ -147,7 +149,21 @@ SdlPlatform::~SdlPlatform() {
     std::fprintf(stderr, "%s: %d frames drawn, %d skipped as still; the last drawn: %d draw calls, %lld triangles\n",
                  appName_.c_str(), renderer_->FramesRendered(), renderer_->FramesSkipped(), renderer_->DrawCalls(),
                  static_cast<long long>(renderer_->Triangles()));
+  WriteFrameLog();
   Close();
+}
+
+void SdlPlatform::WriteFrameLog() {
+  if (frameLogPath_.empty()) return;
+  std::FILE* f = std::fopen(frameLogPath_.c_str(), "w");
+  if (!f) {
+    std::fprintf(stderr, "%s: cannot write the frame log to %s\n", appName_.c_str(), frameLogPath_.c_str());
+    return;
+  }
+  // One line a presented frame: the frame loop's tick (skipped still frames leave gaps)
+  // and the milliseconds since start just after its swap.
+  for (const PresentedFrame& p : presented_) std::fprintf(f, "%lld %.3f\n", p.tick, p.ms);
+  std::fclose(f);
 }
 
 void SdlPlatform::RefreshSize() {
@@ -320,8 +336,10 @@ void SdlPlatform::Raise() {
 }
 
 void SdlPlatform::Present() {
+  ++ticks_;
   if (!renderer_->LastFrameDrawn()) return;
   SDL_GL_SwapWindow(window_);
+  if (!frameLogPath_.empty()) presented_.push_back({ticks_, Now() * 1000});
   if (startupMs_ < 0) {
     startupMs_ = ProcessAgeSeconds() * 1000;
     // Printed directly: the game may have switched the engine's log off by now.

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "input/Input.h"
 #include "platform/Platform.h"
@@ -45,6 +46,7 @@ class SdlPlatform : public Platform {
   bool Open(const AppOptions& options, bool offscreen, std::string& error);
   void Close();
   void RefreshSize();
+  void WriteFrameLog();
   Vec2 WindowToPixels(float x, float y) const;
   // SDL key code to the engine's key; Unknown for keys the game does not read.
   static KeyCode MapKey(int sym);
@@ -65,6 +67,14 @@ class SdlPlatform : public Platform {
   long long finger_ = -1;  // the touch that drives the pointer, -1 when none
   Vec2 lastPointer_{0};
   double startupMs_ = -1;
+  // FF_FRAME_LOG=FILE: the tick and time of every presented frame, written at exit.
+  std::string frameLogPath_;
+  struct PresentedFrame {
+    long long tick;
+    double ms;
+  };
+  std::vector<PresentedFrame> presented_;
+  long long ticks_ = 0;
   std::unique_ptr<GlRenderer> renderer_;
 };
 

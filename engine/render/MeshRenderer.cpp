@@ -53,21 +53,30 @@ bool MeshRenderer::Drawable() const {
   return mesh_ && mesh_->indices.size() >= 3 && !mesh_->vertices.empty() && IsActiveAndEnabled();
 }
 
-Vec3 MeshRenderer::LocalBoundsCenter() const {
-  if (!mesh_ || mesh_->vertices.empty()) return Vec3(0);
+void MeshRenderer::LocalBounds(Vec3& lo, Vec3& hi) const {
+  if (!mesh_ || mesh_->vertices.empty()) {
+    lo = hi = Vec3(0);
+    return;
+  }
   if (boundsMesh_ != mesh_.get() || boundsVersion_ != mesh_->version ||
       boundsVertexCount_ != mesh_->vertices.size()) {
-    Vec3 lo(mesh_->vertices[0].position), hi = lo;
+    boundsLo_ = boundsHi_ = mesh_->vertices[0].position;
     for (const Vertex& v : mesh_->vertices) {
-      lo = glm::min(lo, v.position);
-      hi = glm::max(hi, v.position);
+      boundsLo_ = glm::min(boundsLo_, v.position);
+      boundsHi_ = glm::max(boundsHi_, v.position);
     }
-    boundsCenter_ = (lo + hi) * 0.5f;
     boundsMesh_ = mesh_.get();
     boundsVersion_ = mesh_->version;
     boundsVertexCount_ = mesh_->vertices.size();
   }
-  return boundsCenter_;
+  lo = boundsLo_;
+  hi = boundsHi_;
+}
+
+Vec3 MeshRenderer::LocalBoundsCenter() const {
+  Vec3 lo, hi;
+  LocalBounds(lo, hi);
+  return (lo + hi) * 0.5f;
 }
 
 Vec3 MeshRenderer::WorldBoundsCenter() const { return GetNode().TransformPoint(LocalBoundsCenter()); }

@@ -37,6 +37,8 @@ class MeshRenderer : public Component {
 
   // Centre of the mesh's bounding box in world space (the node's position when empty).
   Vec3 WorldBoundsCenter() const;
+  // The mesh's bounding box in its own space (both zero when empty).
+  void LocalBounds(Vec3& lo, Vec3& hi) const;
   // Whether the renderer is drawn at all: enabled, active, with triangles to draw.
   bool Drawable() const;
 
@@ -52,7 +54,7 @@ class MeshRenderer : public Component {
   mutable const Mesh* boundsMesh_ = nullptr;
   mutable uint64_t boundsVersion_ = 0;
   mutable size_t boundsVertexCount_ = 0;
-  mutable Vec3 boundsCenter_{0};
+  mutable Vec3 boundsLo_{0}, boundsHi_{0};
 };
 
 }  // namespace ff

@@ -255,9 +255,8 @@ FoodPage *BuildFoodPage(ff::Node *canvasNode) {
   page->scollContent = list;
   page->viewport = viewport;
   scroll->SetContent(ff::RectTransform::Of(list));
-  page->foodFrameTemplate = FoodTile;
-  page->CreateFoodFrames();
-  const int rows = (static_cast<int>(page->foodFrameList.size()) + kTileColumns - 1) / kTileColumns;
+  page->foodFrameTemplate = FoodTile;  // the tiles are made when the page first opens
+  const int rows = (static_cast<int>(ApplicationModel::foodList.size()) + kTileColumns - 1) / kTileColumns;
   ff::RectTransform::Of(list)->SetSizeDelta({kTileColumns * kTilePitchX, rows * kTilePitchY + 30});
 
   // The two buttons under the tiles: a random food for coins, and 150 coins for

@@ -105,6 +105,9 @@ void FoodPage::SetInteractable(bool on) {
 
 void FoodPage::Open() {
   if (!slide || IsOpen()) return;
+  // The tiles and their models are built on the first visit: a player who never opens
+  // the collection never pays for them.
+  if (!initFoodComplete) CreateFoodFrames();
   slide->SlideIn();
   const int32_t price = ChangeProcress();
   if (obtainMoneyVideoText) obtainMoneyVideoText->SetText("+" + std::to_string(kVideoCoins));

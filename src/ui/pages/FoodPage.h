@@ -54,7 +54,8 @@ class FoodPage : public ff::Component {
   bool videoLoadRewardReady = false;
   ff::RoutineHandle checkRewardIsReadyHandle;
 
-  // Builds one tile per catalogue food (food 0, the cover, included) from the template.
+  // Builds one tile per catalogue food (food 0, the cover, included) from the template;
+  // the first Open does it.
   void CreateFoodFrames();
 
   bool IsOpen() const;

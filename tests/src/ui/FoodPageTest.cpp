@@ -135,10 +135,17 @@ TEST_F(FoodPageTest, TheBarAndTextCountOwnedFoodsAndTilesFollowUnlocksWhileClose
   std::vector<int32_t> half;
   for (int32_t i = 0; i < total / 2; ++i) half.push_back(i);
   Own(half);
+  // No tiles until the first visit; they are made then, from what is owned by then.
+  EXPECT_TRUE(page->foodFrameList.empty());
+  OpenFromHud();
+  ASSERT_EQ(page->foodFrameList.size(), static_cast<size_t>(total));
+  EXPECT_TRUE(page->foodFrameList.at(0)->isUnlock);
+  Platform().KeyPress(ff::KeyCode::Escape);
+  Seconds(0.6f);
+  ASSERT_FALSE(page->IsOpen());
   ApplicationModel::UnLockFood(total - 1);  // unlocked elsewhere while the page is closed
   FoodPageFoodFrame* last = page->foodFrameList.at(total - 1);
   EXPECT_TRUE(last->isUnlock);
-  ASSERT_EQ(page->foodFrameList.size(), static_cast<size_t>(total));
   OpenFromHud();
   EXPECT_EQ(page->procressText->GetText(), std::to_string(total / 2 + 1) + "/" + std::to_string(total));
   // On screen, where the player sees it: the marker's share of the way along the bar.
