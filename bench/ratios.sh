@@ -118,13 +118,13 @@ mff=$(m "${ff1[@]}"); mfc=$(m "${fc[@]}"); mgc=$(m "${gc[@]}"); mgd=$(m "${ffN[@
 echo "medians of $runs alternating runs; floors from $floors${FF_CPUS:+; pinned to CPUs $FF_CPUS}"
 awk -v tw="$mtw" -v tf="$mtf" -v sw="$msw" -v sf="$msf" -v rw="$mrw" -v rf="$mrf" -v lr="$mlr" -v lf="$mlf" \
     -v ff="$mff" -v fc="$mfc" -v gc="$mgc" -v gd="$mgd" -v frames="$loadedFrames" -v cost="$costFrames" 'BEGIN {
-  printf "| %-48s | %10s | %10s | %9s | %-8s |\n", "measure", "game", "floor", "ratio", "goal"
-  printf "|%s|%s|%s|%s|%s|\n", "--------------------------------------------------", "------------", "------------", "-----------", "----------"
-  printf "| %-48s | %7.3f ms | %7.3f ms | %8.2fx | %-8s |\n", "BM_TweenUpdate64k vs BM_FloorTween64k (cpu)", tw, tf, tw / tf, "<= 2x"
-  printf "| %-48s | %7.0f ms | %7.0f ms | %8.2fx | %-8s |\n", "--frames 1, wall time (bare window)", sw, sf, sw / sf, "<= 2x"
-  printf "| %-48s | %6.1f MiB | %6.1f MiB | %+5.1f MiB | %-8s |\n", "--frames 1, peak RSS (scene floor)", rw / 1024, rf / 1024, (rw - rf) / 1024, "<= +3"
-  printf "| %-48s | %6.1f MiB | %6.1f MiB | %+5.1f MiB | %-8s |\n", "--frames " frames " (game scene), peak RSS (scene floor)", lr / 1024, lf / 1024, (lr - lf) / 1024, "<= +6"
-  printf "| %-48s | %7.2f ms | %7.2f ms | %8.2fx | %-8s |\n", "CPU a drawn frame, food page, " cost " frames", fc, ff, fc / ff, "<= 4x"
-  printf "| %-48s | %7.2f ms | %7.2f ms | %8.2fx | %-8s |\n", "CPU a drawn frame, game scene, " cost " frames", gc, ff, gc / ff, "<= 2x"
+  printf "| %-52s | %10s | %10s | %9s | %-8s |\n", "measure", "game", "floor", "ratio", "goal"
+  printf "|%s|%s|%s|%s|%s|\n", "------------------------------------------------------", "------------", "------------", "-----------", "----------"
+  printf "| %-52s | %7.3f ms | %7.3f ms | %8.2fx | %-8s |\n", "BM_TweenUpdate64k vs BM_FloorTween64k (cpu)", tw, tf, tw / tf, "<= 2x"
+  printf "| %-52s | %7.0f ms | %7.0f ms | %8.2fx | %-8s |\n", "--frames 1, wall time (bare window)", sw, sf, sw / sf, "<= 2x"
+  printf "| %-52s | %6.1f MiB | %6.1f MiB | %+5.1f MiB | %-8s |\n", "--frames 1, peak RSS (scene floor)", rw / 1024, rf / 1024, (rw - rf) / 1024, "<= +3"
+  printf "| %-52s | %6.1f MiB | %6.1f MiB | %+5.1f MiB | %-8s |\n", "--frames " frames " (game scene), peak RSS (scene floor)", lr / 1024, lf / 1024, (lr - lf) / 1024, "<= +6"
+  printf "| %-52s | %7.2f ms | %7.2f ms | %8.2fx | %-8s |\n", "CPU a drawn frame, food page, " cost " frames", fc, ff, fc / ff, "<= 4x"
+  printf "| %-52s | %7.2f ms | %7.2f ms | %8.2fx | %-8s |\n", "CPU a drawn frame, game scene, " cost " frames", gc, ff, gc / ff, "<= 2x"
   printf "(game scene: %d of %d frames drawn, the rest still)\n", gd, cost
 }'

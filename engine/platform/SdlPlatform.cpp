@@ -2,6 +2,9 @@
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
+#include <EGL/egl.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -44,6 +47,24 @@ double ProcessAgeSeconds() {
   return emscripten_get_now() / 1000;  // since the page started loading
 #else
   return std::chrono::duration<double>(SteadyClock::now() - kStart).count();
+#endif
+}
+
+// Whether the window's back buffer still holds the last frame after a swap, asking EGL
+// for that where the surface allows it. The browser's canvas does not by default.
+bool KeepsBackBuffer() {
+#ifdef __EMSCRIPTEN__
+  return false;
+#else
+  const EGLDisplay display = eglGetCurrentDisplay();
+  const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+  if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
+  EGLint behaviour = 0;
+  if (eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED)
+    return true;
+  // Refused unless the surface's config has EGL_SWAP_BEHAVIOR_PRESERVED_BIT.
+  return eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) &&
+         eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED;
 #endif
 }
 
@@ -124,6 +145,8 @@ bool SdlPlatform::Open(const AppOptions& options, bool offscreen, std::string& e
   renderer_ = std::make_unique<GlRenderer>();
   if (!renderer_->Init(error)) return false;
   renderer_->SetKeepLastFrame(!options.screenshot.empty());
+  // An offscreen pbuffer's swap does nothing: it holds every frame until drawn over.
+  renderer_->SetPreservesFrames(offscreen || KeepsBackBuffer());
 
   RefreshSize();
   const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

@@ -297,9 +297,50 @@ bool GlRenderer::BindTarget(int width, int height) {
     msWidth_ = width;
     msHeight_ = height;
     msSamples_ = samples_;
+    damage_.Invalidate();  // a new target holds nothing yet
   }
   glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
   return true;
+}
+
+void GlRenderer::SetSkipStillFrames(bool skip) {
+  skipStill_ = skip;
+  damage_.Invalidate();
+}
+
+void GlRenderer::SetPreservesFrames(bool preserves) {
+  preserves_ = preserves;
+  damage_.Invalidate();
+}
+
+void GlRenderer::Scissor(bool on) {
+  if (on == scissorOn_) return;
+  (on ? glEnable : glDisable)(GL_SCISSOR_TEST);
+  scissorOn_ = on;
+}
+
+template <class Draw>
+void GlRenderer::InRegions(const PixelRect* clip, const PixelRect* bounds, Draw&& draw) {
+  if (!partial_) {
+    Scissor(clip != nullptr);
+    if (clip) {
+      if (clip->width <= 0 || clip->height <= 0) return;
+      glScissor(clip->x, clip->y, clip->width, clip->height);
+    }
+    draw();
+    return;
+  }
+  for (const PixelRect& part : damage_.Rects())
+    if (!bounds || FrameDamage::Overlap(part, *bounds)) InRegionOf(part, clip, draw);
+}
+
+template <class Draw>
+void GlRenderer::InRegionOf(const PixelRect& part, const PixelRect* clip, Draw&& draw) {
+  const PixelRect r = clip ? FrameDamage::Intersect(part, *clip) : part;
+  if (r.width <= 0 || r.height <= 0) return;
+  Scissor(true);
+  glScissor(r.x, r.y, r.width, r.height);
+  draw();
 }
 
 void GlRenderer::Render(SceneManager&, int width, int height) {
@@ -312,17 +353,31 @@ void GlRenderer::Render(SceneManager&, int width, int height) {
   drawCalls_ = 0;
   triangles_ = 0;
   const bool multisampled = BindTarget(width, height);
+  Gather(width, height);
+  // Only a target that still holds the last frame can be drawn in parts.
+  if (!skipStill_ || !(preserves_ || multisampled)) damage_.Invalidate();
+  damage_.Compare();
+  partial_ = !damage_.Full();
+  redrawnPixels_ = static_cast<int64_t>(width) * height;
+  if (partial_) {
+    redrawnPixels_ = 0;
+    for (const PixelRect& r : damage_.Rects()) redrawnPixels_ += static_cast<int64_t>(r.width) * r.height;
+  }
+
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
+  scissorOn_ = false;
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  const std::vector<Camera*> cameras = Camera::AllCameras();
-  if (cameras.empty() || cameras.front()->ClearFlags() != CameraClear::SolidColor) {
+  if (passes_.empty() || passes_.front().camera->ClearFlags() != CameraClear::SolidColor) {
     // Nothing clears the frame otherwise, and an uncleared back buffer is undefined.
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    InRegions(nullptr, nullptr, [] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
   }
-  for (Camera* c : cameras) DrawCamera(*c, width, height);
+  placedCursor_ = meshCursor_ = 0;
+  for (size_t i = 0; i < passes_.size(); ++i) DrawCamera(i, width, height);
+  Scissor(false);
+  damage_.End();
 
   if (multisampled) {
     // Resolve into the window's back buffer, which the swap shows and screenshots read.
@@ -345,28 +400,75 @@ void GlRenderer::Render(SceneManager&, int width, int height) {
   lastDrawn_ = true;
 }
 
-void GlRenderer::DrawCamera(const Camera& camera, int width, int height) {
+PixelRect GlRenderer::RecordMeshes(const Camera& camera, const RenderQueue& queue, int width, int height) {
+  const Mat4 vp = camera.ViewProjection();
+  PixelRect reach;
+  for (const auto* items : {&queue.Opaque(), &queue.Transparent()})
+    for (const RenderItem& item : *items) {
+      const MeshRenderer& r = *item.renderer;
+      Vec3 lo, hi;
+      r.LocalBounds(lo, hi);
+      const PixelRect rect = FrameDamage::ProjectBox(vp * r.GetNode().LocalToWorld(), lo, hi, width, height);
+      damage_.AddMesh(RenderQueue::MeshKey(r), rect);
+      reach = FrameDamage::Union(reach, rect);
+    }
+  return reach;
+}
+
+void GlRenderer::Gather(int width, int height) {
+  damage_.Begin(RenderQueue::FrameKey(width, height), width, height);
+  const std::vector<Camera*> cameras = Camera::AllCameras();
+  passes_.clear();
+  if (cameraQueues_.size() < cameras.size()) cameraQueues_.resize(cameras.size());
+  size_t lists = 0, placed = 0;
+  for (size_t i = 0; i < cameras.size(); ++i) {
+    const Camera& camera = *cameras[i];
+    const std::vector<OverlayDrawer*> overlays = RenderQueue::OverlaysFor(camera);
+    cameraQueues_[i].Build(camera, RenderQueue::OwnPassMask(camera, overlays));
+    RecordMeshes(camera, cameraQueues_[i], width, height);
+    passes_.push_back({&camera, lists, overlays.size(), false});
+    for (OverlayDrawer* o : overlays) {
+      DrawList2D& list = damage_.NextList();
+      o->DrawOverlay(camera, list);
+      ++lists;
+      for (const DrawCommand2D& c : list.Commands()) {
+        if (c.kind != DrawCommand2D::Kind::Meshes || (c.clipped && (c.clip.width <= 0 || c.clip.height <= 0)))
+          continue;
+        if (placedQueues_.size() <= placed) placedQueues_.emplace_back();
+        placedQueues_[placed].Build(camera, c.layerMask, c.meshRoot);
+        placedBounds_.resize(placed + 1);
+        placedBounds_[placed] = RecordMeshes(camera, placedQueues_[placed], width, height);
+        ++placed;
+      }
+    }
+  }
+  // A camera that clears nothing tests its meshes against the depth left before it.
+  for (size_t i = passes_.size(); i-- > 1;)
+    passes_[i - 1].laterReadsDepth =
+        passes_[i].laterReadsDepth || passes_[i].camera->ClearFlags() == CameraClear::Nothing;
+}
+
+void GlRenderer::DrawCamera(size_t pass, int width, int height) {
+  const CameraPass& p = passes_[pass];
+  const Camera& camera = *p.camera;
   switch (camera.ClearFlags()) {
     case CameraClear::SolidColor: {
       const Color bg = camera.BackgroundColor();
       glClearColor(bg.r, bg.g, bg.b, 1);
       glDepthMask(GL_TRUE);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      InRegions(nullptr, nullptr, [] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
       break;
     }
     case CameraClear::DepthOnly:
       glDepthMask(GL_TRUE);
-      glClear(GL_DEPTH_BUFFER_BIT);
+      InRegions(nullptr, nullptr, [] { glClear(GL_DEPTH_BUFFER_BIT); });
       break;
     case CameraClear::Nothing: break;
   }
-  const std::vector<OverlayDrawer*> overlays = RenderQueue::OverlaysFor(camera);
-  queue_.Build(camera, RenderQueue::OwnPassMask(camera, overlays));
-  DrawQueue(camera, queue_);
-  for (OverlayDrawer* o : overlays) {
-    overlayList_.Clear();
-    o->DrawOverlay(camera, overlayList_);
-    if (!overlayList_.Empty()) DrawOverlay(camera, overlayList_, width, height);
+  DrawQueue(camera, cameraQueues_[pass]);
+  for (size_t i = 0; i < p.listCount; ++i) {
+    const DrawList2D& list = damage_.List(p.firstList + i);
+    if (!list.Empty()) DrawOverlay(pass, list, width, height);
   }
 }
 
@@ -406,9 +508,15 @@ void GlRenderer::DrawMeshes(const Camera&, const std::vector<RenderItem>& items,
   glEnable(GL_CULL_FACE);
   int blend = -1;
   for (const RenderItem& item : items) {
+    const PixelRect& bounds = damage_.MeshRect(meshCursor_++);
     const MeshRenderer& r = *item.renderer;
     const GpuMesh* g = Upload(r.SharedMesh());
     if (!g) continue;
+    if (partial_) {
+      bool seen = false;
+      for (const PixelRect& part : damage_.Rects()) seen = seen || FrameDamage::Overlap(part, bounds);
+      if (!seen) continue;  // nothing of it is redrawn
+    }
     const Material& m = *r.GetMaterial();
     const int wantCull = m.DoubleSided() ? 0 : 1;
     if (wantCull != cull) {
@@ -445,10 +553,12 @@ void GlRenderer::DrawMeshes(const Camera&, const std::vector<RenderItem>& items,
     glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
     glBindVertexArray(g->vao);
-    glDrawRangeElements(GL_TRIANGLES, 0, g->vertexCount - 1, static_cast<GLsizei>(g->indexCount), g->indexType,
-                        nullptr);
-    ++drawCalls_;
-    triangles_ += static_cast<int64_t>(g->indexCount / 3);
+    InRegions(meshClip_, &bounds, [&] {
+      glDrawRangeElements(GL_TRIANGLES, 0, g->vertexCount - 1, static_cast<GLsizei>(g->indexCount), g->indexType,
+                          nullptr);
+      ++drawCalls_;
+      triangles_ += static_cast<int64_t>(g->indexCount / 3);
+    });
   }
   glFrontFace(GL_CCW);
 }
@@ -558,7 +668,39 @@ void GlRenderer::SweepMeshes() {
   }
 }
 
-void GlRenderer::DrawOverlay(const Camera& camera, const DrawList2D& list, int width, int height) {
+void GlRenderer::CullToParts(const DrawList2D& list) {
+  const std::vector<PixelRect>& rects = damage_.Rects();
+  const size_t parts = rects.size();
+  partVertices_.clear();
+  partRanges_.assign(list.Commands().size() * parts, {0, 0});
+  partScratch_.resize(parts);
+  const auto& v = list.Vertices();
+  const auto& in = list.Indices();
+  for (size_t k = 0; k < list.Commands().size(); ++k) {
+    const DrawCommand2D& c = list.Commands()[k];
+    if (c.kind != DrawCommand2D::Kind::Triangles) continue;
+    for (auto& s : partScratch_) s.clear();
+    for (uint32_t t = c.firstIndex; t + 2 < c.firstIndex + c.indexCount; t += 3) {
+      const Vec2 a = v[in[t]].position, b = v[in[t + 1]].position, d = v[in[t + 2]].position;
+      const float x0 = std::min({a.x, b.x, d.x}), x1 = std::max({a.x, b.x, d.x});
+      const float y0 = std::min({a.y, b.y, d.y}), y1 = std::max({a.y, b.y, d.y});
+      for (size_t p = 0; p < parts; ++p) {
+        const PixelRect& r = rects[p];
+        if (x1 < r.x - 1 || x0 > r.x + r.width + 1 || y1 < r.y - 1 || y0 > r.y + r.height + 1) continue;
+        partScratch_[p].push_back(t);
+      }
+    }
+    for (size_t p = 0; p < parts; ++p) {
+      partRanges_[k * parts + p] = {static_cast<uint32_t>(partVertices_.size()),
+                                    static_cast<uint32_t>(partScratch_[p].size() * 3)};
+      for (uint32_t t : partScratch_[p])
+        partVertices_.insert(partVertices_.end(), {v[in[t]], v[in[t + 1]], v[in[t + 2]]});
+    }
+  }
+}
+
+void GlRenderer::DrawOverlay(size_t pass, const DrawList2D& list, int width, int height) {
+  const Camera& camera = *passes_[pass].camera;
   auto begin2D = [&] {
     glUseProgram(uiProgram_);
     glUniform2f(uu_.screen, static_cast<float>(width), static_cast<float>(height));
@@ -572,44 +714,46 @@ void GlRenderer::DrawOverlay(const Camera& camera, const DrawList2D& list, int w
   };
   begin2D();
   // The VAO holds the element buffer binding; data is re-specified each time (orphaned).
+  // Drawn in parts, each part's draw call gets its own copy of only the triangles that
+  // reach into it: a software rasteriser transforms every vertex between the lowest and
+  // the highest index a call uses, which for a few scattered triangles is the whole list.
+  if (partial_) CullToParts(list);
+  const std::vector<Vertex2D>& vertices = partial_ ? partVertices_ : list.Vertices();
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices().size() * sizeof(Vertex2D)),
-               list.Vertices().data(), GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices().size() * sizeof(uint32_t)),
-               list.Indices().data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex2D)), vertices.data(),
+               GL_STREAM_DRAW);
+  if (!partial_)
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices().size() * sizeof(uint32_t)),
+                 list.Indices().data(), GL_STREAM_DRAW);
 
   TextureHandle boundTex = ~0u;
   int boundBlend = -1;
-  bool scissor = false;
-  for (const DrawCommand2D& c : list.Commands()) {
+  const size_t parts = damage_.Rects().size();
+  for (size_t k = 0; k < list.Commands().size(); ++k) {
+    const DrawCommand2D& c = list.Commands()[k];
     if (c.kind == DrawCommand2D::Kind::Meshes) {
       if (c.clipped && (c.clip.width <= 0 || c.clip.height <= 0)) continue;
-      RenderQueue q;
-      q.Build(camera, c.layerMask, c.meshRoot);
-      glDisable(GL_SCISSOR_TEST);
-      glDepthMask(GL_TRUE);
-      glClear(GL_DEPTH_BUFFER_BIT);
-      if (c.clipped) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+      const size_t placed = placedCursor_++;
+      const PixelRect& reach = placedBounds_[placed];
+      if (reach.width <= 0 || reach.height <= 0) {
+        meshCursor_ += placedQueues_[placed].Opaque().size() + placedQueues_[placed].Transparent().size();
+        continue;  // nothing of these models is on screen
       }
-      DrawQueue(camera, q);
-      glDisable(GL_SCISSOR_TEST);
+      // Depth is cleared where these models can land: later 2D ignores depth, and every
+      // later camera clears its own (else the whole screen's is cleared, as a camera would).
+      glDepthMask(GL_TRUE);
+      const PixelRect* depthReach = passes_[pass].laterReadsDepth ? nullptr : &reach;
+      InRegions(depthReach, depthReach, [] { glClear(GL_DEPTH_BUFFER_BIT); });
+      meshClip_ = c.clipped ? &c.clip : nullptr;
+      DrawQueue(camera, placedQueues_[placed]);
+      meshClip_ = nullptr;
       begin2D();
       boundTex = ~0u;
       boundBlend = -1;
-      scissor = false;
       continue;
     }
     if (c.indexCount == 0) continue;
-    if (c.clipped != scissor) {
-      (c.clipped ? glEnable : glDisable)(GL_SCISSOR_TEST);
-      scissor = c.clipped;
-    }
-    if (c.clipped) {
-      if (c.clip.width <= 0 || c.clip.height <= 0) continue;
-      glScissor(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
-    }
+    if (c.clipped && (c.clip.width <= 0 || c.clip.height <= 0)) continue;
     if (c.texture != boundTex) {
       auto it = textures_.find(c.texture);
       const bool known = it != textures_.end();
@@ -624,11 +768,24 @@ void GlRenderer::DrawOverlay(const Camera& camera, const DrawList2D& list, int w
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       boundBlend = static_cast<int>(c.blend);
     }
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
-    ++drawCalls_;
+    if (!partial_) {
+      InRegions(c.clipped ? &c.clip : nullptr, nullptr, [&] {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
+        ++drawCalls_;
+      });
+      continue;
+    }
+    for (size_t part = 0; part < parts; ++part) {
+      const auto [first, count] = partRanges_[k * parts + part];
+      if (count == 0) continue;
+      InRegionOf(damage_.Rects()[part], c.clipped ? &c.clip : nullptr, [&] {
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+        ++drawCalls_;
+      });
+    }
   }
-  glDisable(GL_SCISSOR_TEST);
+  Scissor(false);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
@@ -674,6 +831,7 @@ bool GlRenderer::UpdateTexture(TextureHandle texture, int x, int y, int width, i
   glBindTexture(GL_TEXTURE_2D, t.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GlFormat(t.format), GL_UNSIGNED_BYTE, pixels);
+  damage_.Invalidate();  // wherever the texture shows, its pixels are new
   Redraw::Request();
   return true;
 }
@@ -683,6 +841,7 @@ void GlRenderer::DestroyTexture(TextureHandle texture) {
   if (it == textures_.end()) return;
   glDeleteTextures(1, &it->second.id);
   textures_.erase(it);
+  damage_.Invalidate();
   Redraw::Request();
 }
 

@@ -3,10 +3,12 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/Math.h"
 #include "render/DrawList2D.h"
+#include "render/FrameDamage.h"
 #include "render/RenderQueue.h"
 #include "render/Renderer.h"
 
@@ -45,8 +47,15 @@ class GlRenderer : public Renderer {
   void SetKeepLastFrame(bool keep) { keepLastFrame_ = keep; }
   // A pixel of the last kept frame (origin bottom-left), RGBA; zeros when none is kept.
   uint32_t KeptPixel(int x, int y) const;
-  // Off: every frame is drawn even when nothing changed (benchmarks).
-  void SetSkipStillFrames(bool skip) { skipStill_ = skip; }
+  // Off: every frame is drawn, and drawn whole, even when nothing changed (benchmarks).
+  void SetSkipStillFrames(bool skip);
+  // The target keeps its pixels from one frame to the next (an offscreen surface, a
+  // window whose swap preserves the back buffer): a frame then redraws only the parts
+  // that changed. A multisampled target always keeps them.
+  void SetPreservesFrames(bool preserves);
+  bool PreservesFrames() const { return preserves_; }
+  // Pixels the last drawn frame redrew (the whole screen unless only parts changed).
+  int64_t RedrawnPixels() const { return redrawnPixels_; }
   // Frames drawn and frames skipped as still since start.
   int FramesSkipped() const { return skipped_; }
   // Mesh triangles in the last drawn frame.
@@ -70,10 +79,31 @@ class GlRenderer : public Renderer {
     TextureFormat format = TextureFormat::RGBA8;
   };
 
-  void DrawCamera(const Camera& camera, int width, int height);
+  // One camera's share of a frame, gathered before anything is drawn.
+  struct CameraPass {
+    const Camera* camera;
+    size_t firstList, listCount;  // the overlays' lists in damage_
+    bool laterReadsDepth;         // a later camera draws over the depth left by this one
+  };
+
+  // Builds every camera's queues and overlay lists into damage_'s record of the frame.
+  void Gather(int width, int height);
+  // Notes each mesh's key and screen rectangle; returns the rectangles' union.
+  PixelRect RecordMeshes(const Camera& camera, const RenderQueue& queue, int width, int height);
+  void DrawCamera(size_t pass, int width, int height);
   void DrawQueue(const Camera& camera, const RenderQueue& queue);
+  // Runs `draw` with the scissor on each part of the screen this frame redraws (all of
+  // it on a whole frame), cut to `clip` when given; parts that miss `bounds` are passed over.
+  template <class Draw>
+  void InRegions(const PixelRect* clip, const PixelRect* bounds, Draw&& draw);
+  template <class Draw>
+  void InRegionOf(const PixelRect& part, const PixelRect* clip, Draw&& draw);
+  void Scissor(bool on);
+  // The list's indices regrouped for a frame drawn in parts: for each draw call and each
+  // part, the triangles that reach into that part (ranges in partRanges_).
+  void CullToParts(const DrawList2D& list);
   void DrawMeshes(const Camera& camera, const std::vector<RenderItem>& items, bool transparent);
-  void DrawOverlay(const Camera& camera, const DrawList2D& list, int width, int height);
+  void DrawOverlay(size_t pass, const DrawList2D& list, int width, int height);
   const GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
   void SweepMeshes();
   void ReadBack(int width, int height);
@@ -101,8 +131,20 @@ class GlRenderer : public Renderer {
   std::unordered_map<TextureHandle, GpuTexture> textures_;
   TextureHandle nextTexture_ = 1;
 
-  RenderQueue queue_;
-  DrawList2D overlayList_;
+  FrameDamage damage_;
+  std::vector<CameraPass> passes_;
+  std::vector<RenderQueue> cameraQueues_;  // one per pass
+  std::vector<RenderQueue> placedQueues_;  // one per mesh command of the lists, in order
+  std::vector<PixelRect> placedBounds_;    // where each of them can land
+  size_t placedCursor_ = 0, meshCursor_ = 0;
+  const PixelRect* meshClip_ = nullptr;  // the 2D clip of the meshes being drawn
+  bool preserves_ = false;
+  bool partial_ = false;  // this frame redraws only damage_.Rects()
+  bool scissorOn_ = false;
+  std::vector<Vertex2D> partVertices_;
+  std::vector<std::pair<uint32_t, uint32_t>> partRanges_;  // first and count, per call and part
+  std::vector<std::vector<uint32_t>> partScratch_;
+  int64_t redrawnPixels_ = 0;
   uint64_t lastSignature_ = 0;
   bool drawnOnce_ = false;
   bool skipStill_ = true;

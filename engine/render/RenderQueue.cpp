@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "render/Camera.h"
+#include "render/Lighting.h"
 #include "render/MeshRenderer.h"
 #include "render/OverlayDrawer.h"
 #include "render/Redraw.h"
@@ -24,6 +25,15 @@ struct Hasher {
   }
   void Add(const void* p) { Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
   void Add(float f) { Add(static_cast<uint64_t>(std::bit_cast<uint32_t>(f))); }
+  void Add(Vec3 v) {
+    Add(v.x);
+    Add(v.y);
+    Add(v.z);
+  }
+  void Add(const Mat4& m) {
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r) Add(m[c][r]);
+  }
   void Add(Color c) {
     Add(c.r);
     Add(c.g);
@@ -126,6 +136,35 @@ uint64_t RenderQueue::Signature(int width, int height) {
     h.Add(static_cast<uint64_t>(o->OverlayMeshLayers()));
     h.Add(o->OverlayMeshRoot());
   }
+  return h.h;
+}
+
+uint64_t RenderQueue::FrameKey(int width, int height) {
+  Hasher h;
+  h.Add(static_cast<uint64_t>(width) << 32 | static_cast<uint32_t>(height));
+  for (Camera* c : Camera::AllCameras()) {
+    h.Add(c);
+    h.Add(c->ViewProjection());
+    h.Add(c->GetNode().Position());
+    h.Add(static_cast<uint64_t>(c->ClearFlags()) << 32 | c->CullingMask());
+    h.Add(c->BackgroundColor());
+  }
+  h.Add(Lighting::KeyDirection());
+  h.Add(Lighting::KeyColor());
+  h.Add(Lighting::SkyAmbient());
+  h.Add(Lighting::GroundAmbient());
+  return h.h;
+}
+
+uint64_t RenderQueue::MeshKey(const MeshRenderer& r) {
+  Hasher h;
+  h.Add(&r);
+  h.Add(r.GetNode().LocalToWorld());
+  h.Add(r.GetMesh());
+  h.Add(r.GetMesh()->version);
+  h.Add(static_cast<uint64_t>(r.GetMesh()->vertices.size()) << 32 | r.GetMesh()->indices.size());
+  h.Add(r.GetMaterial());
+  h.Add(r.GetMaterial()->Version());
   return h.h;
 }
 

@@ -37,6 +37,11 @@ class RenderQueue {
   // (transform, layer, mesh and material versions), overlays, the redraw counter and
   // the screen size. Equal fingerprints on consecutive frames mean the frame can be skipped.
   static uint64_t Signature(int width, int height);
+  // What changes every pixel a camera draws: the cameras' views and settings, the lights
+  // and the screen size (partial redraws compare it between frames).
+  static uint64_t FrameKey(int width, int height);
+  // What decides a renderer's pixels besides the camera: its place, mesh and material.
+  static uint64_t MeshKey(const MeshRenderer& renderer);
 
  private:
   std::vector<RenderItem> opaque_;

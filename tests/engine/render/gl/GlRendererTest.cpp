@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -10,6 +12,7 @@
 #include "render/Material.h"
 #include "render/MeshRenderer.h"
 #include "render/OverlayDrawer.h"
+#include "render/Redraw.h"
 #include "scene/Node.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
@@ -290,6 +293,80 @@ TEST_P(GlFixture, EdgesAreSmoothedOnlyWithMultisampling) {
     EXPECT_GT(colours.size(), 2u) << "blended edge pixels";
   else
     EXPECT_EQ(colours.size(), 2u) << "only the square and the background";
+}
+
+// Drawn in parts, each frame must come out as drawn whole: every pixel of it.
+TEST_P(GlFixture, AFrameDrawnInPartsEqualsTheSameFrameDrawnWhole) {
+  ASSERT_TRUE(Gl().PreservesFrames()) << "an offscreen surface keeps its pixels";
+  camera->SetOrthographic(false);  // a perspective view, as the board's
+  camera->SetFieldOfView(60);
+  Add({0, 0, 0}, Square(9, Color(0.2f, 0.6f, 0.3f)));  // lit backdrop
+  MeshRenderer* mover = Add({-2, 3, -1}, Square(1.5f, Color(1, 0, 0)));
+  MeshRenderer* turner = Add({2, -4, -1}, Square(1, Color(1, 1, 0)), unlit());
+  Color fade(1, 1, 1, 0.5f);
+  auto glass = std::make_shared<Material>(fade);
+  Add({1, 1, -2}, Square(1.2f, Color(0, 0, 1)), glass);
+  TestOverlay overlay;
+  float x = 10;
+  int segments = 4;
+  overlay.draw = [&](DrawList2D& d) {
+    d.AddQuad(kNoTexture, {0, 0}, {kW, 60}, Color(1, 1, 1, 0.6f));      // a still bar
+    d.AddQuad(kNoTexture, {x, 300}, {x + 30, 330}, Color(1, 0, 1, 0.8f));  // a moving chip
+    // A fan whose triangle count changes, as a rounded corner does when it scales.
+    std::vector<Vertex2D> v{{{150, 150}, {0, 0}, Color(0, 0, 0, 1)}};
+    std::vector<uint32_t> idx;
+    for (int i = 0; i <= segments; ++i) {
+      const float a = i * 1.5708f / segments;
+      v.push_back({{150 + 30 * std::cos(a), 150 + 30 * std::sin(a)}, {0, 0}, Color(0, 0, 0, 1)});
+      if (i > 0) idx.insert(idx.end(), {0u, static_cast<uint32_t>(i), static_cast<uint32_t>(i + 1)});
+    }
+    d.AddTriangles(kNoTexture, v, idx);
+    d.AddQuad(kNoTexture, {0, 380}, {kW, kH}, Color(0.3f, 0.3f, 0.3f, 1));  // after it, still
+  };
+  Frame();
+  const int64_t whole = static_cast<int64_t>(kW) * kH;
+  auto pixels = [&] {
+    std::vector<uint32_t> out;
+    for (int py = 0; py < kH; ++py)
+      for (int px = 0; px < kW; ++px) out.push_back(Gl().KeptPixel(px, py));
+    return out;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"a mesh moves", [&] { mover->GetNode().SetLocalPosition({-1, 2.5f, -1}); }},
+      {"a mesh turns", [&] { turner->GetNode().SetEulerAngles({0, 0, 20}); }},
+      {"a see-through mesh fades", [&] { fade.a = 0.3f, glass->SetBaseColor(fade); }},
+      {"a 2D chip moves", [&] { x = 90, ++overlay.version; }},
+      {"a 2D shape gains triangles", [&] { segments = 9, ++overlay.version; }},
+      {"both at once", [&] { x = 40, segments = 5, ++overlay.version, mover->GetNode().SetLocalPosition({-3, 1, -1}); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    Frame();
+    ASSERT_TRUE(Gl().LastFrameDrawn());
+    EXPECT_GT(Gl().RedrawnPixels(), 0);
+    EXPECT_LT(Gl().RedrawnPixels(), whole / 2) << "only the parts that changed";
+    const std::vector<uint32_t> inParts = pixels();
+    Gl().SetPreservesFrames(false);
+    Redraw::Request();
+    Frame();
+    EXPECT_EQ(Gl().RedrawnPixels(), whole);
+    const std::vector<uint32_t> drawnWhole = pixels();
+    size_t differ = 0;
+    for (size_t i = 0; i < inParts.size(); ++i) differ += inParts[i] != drawnWhole[i];
+    EXPECT_EQ(differ, 0u);
+    Gl().SetPreservesFrames(true);
+    Redraw::Request();
+    Frame();  // whole again: the next step starts from a known frame
+  }
+  // Nothing changed but the redraw counter: nothing is redrawn.
+  Redraw::Request();
+  Frame();
+  EXPECT_EQ(Gl().RedrawnPixels(), 0);
 }
 
 // Straight into the window, and through a 4x multisampled target resolved into it.
