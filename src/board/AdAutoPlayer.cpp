@@ -1,5 +1,6 @@
 #include "board/AdAutoPlayer.h"
 
+#include "board/GameManager.h"
 #include "platform/App.h"
 #include "scene/Node.h"
 #include "services/ads/AdOverlay.h"
@@ -18,7 +19,23 @@ void Tap(ff::Button* button) {
 }
 }  // namespace
 
+void AdAutoPlayer::NoteSkip() {
+  const GameManager* gm = GameManager::Instance();
+  if (skipAsked_ < 0 || !gm) return;
+  if (gm->LvId() == skipAsked_) {
+    if (gm->PassGame()) skipAsked_ = -1;  // the video closed early and the level was won by play
+    return;
+  }
+  // A skip starts the next level at once: the level was left without a win.
+  if (out_) {
+    std::fprintf(out_, "level %d: skipped by the video button\n", skipAsked_);
+    std::fflush(out_);
+  }
+  skipAsked_ = -1;
+}
+
 bool AdAutoPlayer::Update() {
+  NoteSkip();
   const AdOverlay* overlay = AdOverlay::Current();
   if (!overlay || !overlay->FullScreenShown()) {
     cardFrames_ = 0;
@@ -53,6 +70,7 @@ bool AdAutoPlayer::TrySkipLevel(int32_t lvId) {
   ff::Button* skip = pages->gamePage->skipBtn;
   if (!skip->IsActiveAndEnabled() || !skip->Interactable() || !ads->IsRewardReady("mute", "default")) return false;
   lastSkipLevel_ = lvId;
+  skipAsked_ = lvId;
   Tap(skip);
   return true;
 }

@@ -104,13 +104,7 @@ void AutoPlayer::Update() {
   }
 
   if (!gm->AcceptsInput() || !BoardAtRest()) return;
-  if (ads.TrySkipLevel(gm->LvId())) {
-    if (out) {
-      std::fprintf(out, "level %d: skipped by the video button\n", gm->LvId());
-      std::fflush(out);
-    }
-    return;
-  }
+  if (ads.TrySkipLevel(gm->LvId())) return;
   if (menus.TryOpen(gm->LvId())) return;
   const std::optional<BoardMove> move = NextMove();
   if (!move) {

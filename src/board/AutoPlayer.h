@@ -21,7 +21,7 @@ class GameManager;
 class AutoPlayer : public ff::Component {
  public:
   // levelLimit < 0: plays on for ever. `out` receives the per-level lines (may be null).
-  AutoPlayer(int levelLimit, std::FILE* out) : levelLimit(levelLimit), out(out), menus(out) {}
+  AutoPlayer(int levelLimit, std::FILE* out) : levelLimit(levelLimit), out(out), ads(out), menus(out) {}
 
   static constexpr float kStepPixels = 20;  // past the 50-pixel threshold at the third step
   static constexpr int kTapGapFrames = 9;   // between bites: each squash takes 0.2 s

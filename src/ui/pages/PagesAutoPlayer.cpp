@@ -132,11 +132,12 @@ void PagesAutoPlayer::Update() {
   if (offer && Shown(offer->content)) {
     Say("food offer");
     if (wait > 0) return;
-    if (Watch()) {
-      if (!Shown(offer->loadingRewardAd)) Tap(&offer->obtainBtn->GetNode());
-    } else if (offer->noThanksText->Alpha() >= 1) {
+    // A video still loading once the decline has faded in (3.5 s on) may never come (no
+    // fill, ads removed): then it is declined like any other.
+    if (Watch() && !Shown(offer->loadingRewardAd))
+      Tap(&offer->obtainBtn->GetNode());
+    else if (offer->noThanksText->Alpha() >= 1)
       Tap(&offer->noThanksText->GetNode());
-    }
     return;
   }
   Say("level complete");

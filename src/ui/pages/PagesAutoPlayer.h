@@ -14,7 +14,8 @@ class Node;
 // Plays the screens after a win by itself (--autoplay), tapping their buttons through
 // the pointer like a player: it collects the coins, opens chests, claims gifts and, where
 // a video is offered, asks for it or declines by a seeded choice (the video's own card is
-// the ad player's). It prints each screen it passes and each payment.
+// the ad player's); a video still loading when the decline shows is declined, since it
+// may never come. It prints each screen it passes and each payment.
 class PagesAutoPlayer : public ff::Component {
  public:
   PagesAutoPlayer(uint64_t seed, std::FILE* out) : rng(seed), out(out) {}
