@@ -30,7 +30,7 @@ class NetworkUtils {
   // The machine's own answer: a default route, read from /proc; where /proc has no
   // routing tables, any network interface that is up counts.
   static bool RouteCheck();
-  // Seconds a check may take before it counts as failed.
+  // How long a check may take, in milliseconds, before it counts as failed.
   static constexpr int kTimeoutMs = 3000;
 
   // Blocking GET; true when an answer with a status from 200 to 399 arrived within the
