@@ -3,11 +3,14 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -126,6 +129,86 @@ sqlite3* ConnectForWriting(const std::string& path, int busyMs, Failure& f) {
   return Connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, true, busyMs, f);
 }
 
+// Column `col` as the store's Value, of whichever kind it holds (monostate for NULL).
+template <class Value>
+Value Column(sqlite3_stmt* s, int col) {
+  auto bytes = [&] {
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(s, col));
+    return std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, col)));
+  };
+  switch (sqlite3_column_type(s, col)) {
+    case SQLITE_INTEGER: return Value(std::in_place_index<1>, sqlite3_column_int64(s, col));
+    case SQLITE_FLOAT: return Value(std::in_place_index<2>, sqlite3_column_double(s, col));
+    case SQLITE_TEXT: return Value(std::in_place_index<3>, bytes());
+    case SQLITE_BLOB: return Value(std::in_place_index<4>, std::variant_alternative_t<4, Value>{bytes()});
+    default: return Value{};
+  }
+}
+
+// Binds a Value as parameter `i`; a deletion (monostate) binds nothing.
+template <class Value>
+void Bind(sqlite3_stmt* s, int i, const Value& value, sqlite3_destructor_type lifetime) {
+  std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, int64_t>) {
+          sqlite3_bind_int64(s, i, v);
+        } else if constexpr (std::is_same_v<T, double>) {
+          sqlite3_bind_double(s, i, v);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), lifetime);
+        } else if constexpr (!std::is_same_v<T, std::monostate>) {
+          sqlite3_bind_blob(s, i, v.bytes.data(), static_cast<int>(v.bytes.size()), lifetime);
+        }
+      },
+      value);
+}
+
+// What an integer read takes: an integer, a text holding a decimal integer with blanks
+// around it at most, or a real number with no fraction; in range.
+template <class Value>
+std::optional<int> AsInt(const Value& value) {
+  int64_t n = 0;
+  if (const auto* i = std::get_if<int64_t>(&value)) {
+    n = *i;
+  } else if (const auto* d = std::get_if<double>(&value)) {
+    if (!(std::trunc(*d) == *d) || *d < INT_MIN || *d > INT_MAX) return std::nullopt;  // NaN fails the first
+    n = static_cast<int64_t>(*d);
+  } else if (const auto* t = std::get_if<std::string>(&value)) {
+    constexpr const char* kBlanks = " \t\n\r\f\v";
+    std::string_view digits = *t;
+    digits.remove_prefix(std::min(digits.find_first_not_of(kBlanks), digits.size()));
+    digits.remove_suffix(digits.size() - (digits.find_last_not_of(kBlanks) + 1));
+    if (digits.size() > 1 && digits[0] == '+' && std::isdigit(static_cast<unsigned char>(digits[1])))
+      digits.remove_prefix(1);
+    const char* end = digits.data() + digits.size();
+    const auto [stop, ec] = std::from_chars(digits.data(), end, n);
+    if (digits.empty() || ec != std::errc{} || stop != end) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  if (n < INT_MIN || n > INT_MAX) return std::nullopt;
+  return static_cast<int>(n);
+}
+
+// At most `limit` bytes of `text` for a log line, control characters shown as '?'.
+std::string Printable(std::string_view text, size_t limit = 40) {
+  std::string out;
+  size_t n = std::min(text.size(), limit);
+  while (n < text.size() && n > 0 && (static_cast<unsigned char>(text[n]) & 0xc0) == 0x80) --n;  // whole characters
+  for (unsigned char c : text.substr(0, n)) out += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+  return n < text.size() ? out + "..." : out;
+}
+
+template <class Value>
+std::string Describe(const Value& value) {
+  if (const auto* i = std::get_if<int64_t>(&value)) return fmt::format("the integer {}", *i);
+  if (const auto* d = std::get_if<double>(&value)) return fmt::format("the number {}", *d);
+  if (const auto* t = std::get_if<std::string>(&value)) return fmt::format("the text \"{}\"", Printable(*t));
+  if (value.index() == 4) return fmt::format("{} bytes of binary data", std::get<4>(value).bytes.size());
+  return "no value";
+}
+
 // Every key/value row of `db`, in key order or against it, into `rows` (keys already there
 // are kept). Returns SQLITE_DONE when the whole table was read, else the code that stopped it.
 template <class Rows>
@@ -147,14 +230,9 @@ int ReadRows(sqlite3* db, Rows& rows, bool descending) {
     const auto* k = static_cast<const char*>(sqlite3_column_blob(s, 0));
     std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
     if (rows.count(key)) continue;
-    const sqlite3_int64 i = sqlite3_column_int64(s, 1);
-    if (sqlite3_column_type(s, 1) == SQLITE_INTEGER) {
-      // Only what this store writes; a foreign out-of-range integer reads as a default anyway.
-      if (i >= INT_MIN && i <= INT_MAX) rows.emplace(std::move(key), static_cast<int>(i));
-    } else if (sqlite3_column_type(s, 1) == SQLITE_TEXT) {
-      const auto* t = static_cast<const char*>(sqlite3_column_blob(s, 1));
-      rows.emplace(std::move(key), std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s, 1))));
-    }
+    // Every value as it is, also those no read can use: a change keeps them aside from here.
+    auto value = Column<typename Rows::mapped_type>(s, 1);
+    if (value.index() != 0) rows.emplace(std::move(key), std::move(value));
   }
   sqlite3_finalize(s);
   return rc;
@@ -172,6 +250,7 @@ bool Prefs::Open(const std::string& path) {
 void Prefs::OpenInMemory() {
   std::lock_guard lock(mutex_);
   CloseLocked();
+  unreadable_.clear();
   OpenMemoryLocked();
 }
 
@@ -182,6 +261,7 @@ void Prefs::Close() {
   batchDepth_ = 0;
   batch_.clear();
   CloseLocked();
+  unreadable_.clear();
 }
 
 bool Prefs::IsOpen() const {
@@ -201,6 +281,7 @@ bool Prefs::HasUnsavedChanges() const {
 
 bool Prefs::OpenLocked(const std::string& path) {
   CloseLocked();
+  unreadable_.clear();
   warnedUnopened_ = false;
   if (path.empty()) {
     Log::Warning("Prefs: no file given; preferences are kept in memory for this run");
@@ -307,9 +388,7 @@ int WriteRows(sqlite3* db, const Rows& rows, bool clearAll) {
     const auto& [key, value] = *it;
     sqlite3_stmt* s = std::holds_alternative<std::monostate>(value) ? del : set;
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (const int* i = std::get_if<int>(&value)) sqlite3_bind_int64(s, 2, *i);
-    if (const std::string* t = std::get_if<std::string>(&value))
-      sqlite3_bind_text(s, 2, t->data(), static_cast<int>(t->size()), SQLITE_STATIC);
+    Bind(s, 2, value, SQLITE_STATIC);
     if (sqlite3_step(s) != SQLITE_DONE) rc = sqlite3_extended_errcode(db);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
@@ -490,14 +569,27 @@ int Prefs::Apply(const std::string& key, const Value& value) {
   sqlite3_stmt* s = std::holds_alternative<std::monostate>(value) ? delete_ : set_;
   if (!s) return SQLITE_MISUSE;
   sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  if (const int* i = std::get_if<int>(&value)) sqlite3_bind_int64(s, 2, *i);
-  if (const std::string* t = std::get_if<std::string>(&value))
-    sqlite3_bind_text(s, 2, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+  Bind(s, 2, value, SQLITE_TRANSIENT);
   return Step(s);
 }
 
 void Prefs::Change(const std::string& key, const Value& value) {
   std::lock_guard lock(mutex_);
+  EnsureOpenLocked();
+  const auto aside = unreadable_.find(key);
+  if (aside == unreadable_.end()) return ChangeLocked(key, value);
+  const std::string name = aside->second;
+  unreadable_.erase(aside);
+  const Value found = ReadLocked(key);
+  if (std::holds_alternative<std::monostate>(found)) return ChangeLocked(key, value);
+  // What the key held and what replaces it reach the file together.
+  BeginBatchLocked();
+  ChangeLocked(name, found);
+  ChangeLocked(key, value);
+  EndBatchLocked();
+}
+
+void Prefs::ChangeLocked(const std::string& key, const Value& value) {
   EnsureOpenLocked();
   if (batchDepth_ > 0) batch_[key] = value;
   auto hold = [&] {
@@ -540,6 +632,10 @@ void Prefs::ReapplyBatchLocked() {
 
 void Prefs::BeginBatch() {
   std::lock_guard lock(mutex_);
+  BeginBatchLocked();
+}
+
+void Prefs::BeginBatchLocked() {
   EnsureOpenLocked();
   if (batchDepth_++ > 0) return;
   batch_.clear();
@@ -550,6 +646,10 @@ void Prefs::BeginBatch() {
 
 void Prefs::EndBatch() {
   std::lock_guard lock(mutex_);
+  EndBatchLocked();
+}
+
+void Prefs::EndBatchLocked() {
   if (batchDepth_ == 0 || --batchDepth_ > 0) return;
   if (inTransaction_) {
     inTransaction_ = false;
@@ -575,7 +675,7 @@ void Prefs::EndBatch() {
   if (holding_) TrySaveLocked();
 }
 
-void Prefs::SetInt(const std::string& key, int value) { Change(key, value); }
+void Prefs::SetInt(const std::string& key, int value) { Change(key, static_cast<int64_t>(value)); }
 
 void Prefs::SetString(const std::string& key, const std::string& value) { Change(key, value); }
 
@@ -584,6 +684,7 @@ void Prefs::DeleteKey(const std::string& key) { Change(key, std::monostate{}); }
 void Prefs::DeleteAll() {
   std::lock_guard lock(mutex_);
   EnsureOpenLocked();
+  unreadable_.clear();
   if (!deleteAll_) return;
   if (!holding_) {
     const int rc = Step(deleteAll_);
@@ -604,54 +705,60 @@ void Prefs::DeleteAll() {
   TrySaveLocked();
 }
 
-int Prefs::GetInt(const std::string& key, int def) {
-  std::lock_guard lock(mutex_);
-  EnsureOpenLocked();
-  if (!get_) return def;
+Prefs::Value Prefs::ReadLocked(const std::string& key) {
+  if (!get_) return {};
   sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  int result = def;
   const int rc = sqlite3_step(get_);
-  if (rc == SQLITE_ROW && sqlite3_column_type(get_, 0) == SQLITE_INTEGER) {
-    const sqlite3_int64 v = sqlite3_column_int64(get_, 0);
-    if (v >= INT_MIN && v <= INT_MAX)
-      result = static_cast<int>(v);
-    else
-      Log::Alert("Prefs: stored integer {} under \"{}\" is out of range; using {}", v, key, def);
-  }
+  Value value = rc == SQLITE_ROW ? Column<Value>(get_, 0) : Value{};
   sqlite3_reset(get_);
   sqlite3_clear_bindings(get_);
   AfterRead(rc);
-  return result;
+  return value;
+}
+
+std::string Prefs::KeepAsideLocked(const std::string& key) {
+  if (const auto it = unreadable_.find(key); it != unreadable_.end()) return it->second;
+  std::string name = key + ".bak";
+  for (int n = 2; ReadLocked(name).index() != 0; ++n) name = key + ".bak-" + std::to_string(n);
+  unreadable_.emplace(key, name);
+  return name;
+}
+
+std::string Prefs::KeepAside(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  EnsureOpenLocked();
+  return KeepAsideLocked(key);
+}
+
+void Prefs::UnreadableLocked(const std::string& key, const Value& found, const char* wanted, const std::string& def) {
+  if (unreadable_.count(key)) return;
+  const std::string aside = KeepAsideLocked(key);
+  Log::Alert("Prefs: \"{}\" holds {}, not {}; using {} until it next changes, when what it holds is kept as \"{}\"",
+             Printable(key), Describe(found), wanted, def, Printable(aside));
+}
+
+int Prefs::GetInt(const std::string& key, int def) {
+  std::lock_guard lock(mutex_);
+  EnsureOpenLocked();
+  const Value value = ReadLocked(key);
+  if (const std::optional<int> n = AsInt(value)) return *n;
+  if (value.index() != 0) UnreadableLocked(key, value, "an integer", std::to_string(def));
+  return def;
 }
 
 std::string Prefs::GetString(const std::string& key, const std::string& def) {
   std::lock_guard lock(mutex_);
   EnsureOpenLocked();
-  if (!get_) return def;
-  sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  std::string result = def;
-  const int rc = sqlite3_step(get_);
-  if (rc == SQLITE_ROW && sqlite3_column_type(get_, 0) == SQLITE_TEXT) {
-    const auto* t = static_cast<const char*>(sqlite3_column_blob(get_, 0));
-    result.assign(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(get_, 0)));
-  }
-  sqlite3_reset(get_);
-  sqlite3_clear_bindings(get_);
-  AfterRead(rc);
-  return result;
+  Value value = ReadLocked(key);
+  if (std::string* text = std::get_if<std::string>(&value)) return std::move(*text);
+  if (value.index() != 0) UnreadableLocked(key, value, "a text", "\"" + Printable(def) + "\"");
+  return def;
 }
 
 bool Prefs::HasKey(const std::string& key) {
   std::lock_guard lock(mutex_);
   EnsureOpenLocked();
-  if (!get_) return false;
-  sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  const int rc = sqlite3_step(get_);
-  const bool found = rc == SQLITE_ROW && sqlite3_column_type(get_, 0) != SQLITE_NULL;
-  sqlite3_reset(get_);
-  sqlite3_clear_bindings(get_);
-  AfterRead(rc);
-  return found;
+  return ReadLocked(key).index() != 0;
 }
 
 void Prefs::Save() {

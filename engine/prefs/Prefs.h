@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -14,8 +15,14 @@ namespace ff {
 //
 // Every write is its own committed transaction (WAL journal, synchronous FULL), so a value
 // that SetInt/SetString returned from survives the process being killed the next moment.
-// Each value keeps its kind: reading an integer key as a text (or a text key as an integer)
-// gives the caller's default, and writing a key with the other kind replaces it.
+// Each value keeps its kind, and writing a key with the other kind replaces it. The file
+// may hold what another program left, though: an integer read also takes a text holding a
+// decimal integer (blanks around it allowed) and a whole real number, in range. Any other
+// value a read cannot use (a blob, another text, a fraction, an integer out of range, an
+// integer read as a text) gives the caller's default and is said in one Log::Alert line;
+// it stays in the file until the key next changes, and that change first keeps it, as it
+// was, under "<key>.bak" (or "<key>.bak-2", ... when taken), in the same transaction. A
+// NULL reads as no value.
 //
 // Only a file SQLite calls damaged (not a database, corrupt, failing its integrity check)
 // or a folder in its place is moved aside, to "<file>.corrupt-<UTC time>"; the rows that
@@ -53,8 +60,11 @@ class Prefs {
   void SetInt(const std::string& key, int value);
   std::string GetString(const std::string& key, const std::string& def = "");
   void SetString(const std::string& key, const std::string& value);
-  // Whether the key holds a value of either kind.
+  // Whether the key holds a value of any kind.
   bool HasKey(const std::string& key);
+  // For a caller that could not use the value it read (a list that does not parse): the
+  // value is kept aside as above when the key next changes. Returns the name it will have.
+  std::string KeepAside(const std::string& key);
   void DeleteKey(const std::string& key);
   void DeleteAll();
   // Writes are already durable; this only folds the write-ahead log into the main file.
@@ -92,8 +102,12 @@ class Prefs {
   static std::string MoveAside(const std::string& path, std::string& error);
 
  private:
-  // A stored value or, in a held change, a deletion (monostate).
-  using Value = std::variant<std::monostate, int, std::string>;
+  // A stored value, of whichever kind the file holds, or, in a held change, a deletion
+  // (monostate).
+  struct Blob {
+    std::string bytes;
+  };
+  using Value = std::variant<std::monostate, int64_t, double, std::string, Blob>;
   using Rows = std::map<std::string, Value>;
 
   bool OpenLocked(const std::string& path);
@@ -108,6 +122,15 @@ class Prefs {
   // Applies one change to the connection in use; returns SQLite's result code.
   int Apply(const std::string& key, const Value& value);
   void Change(const std::string& key, const Value& value);
+  void ChangeLocked(const std::string& key, const Value& value);
+  void BeginBatchLocked();
+  void EndBatchLocked();
+  // The value under `key` as stored (monostate when absent or NULL).
+  Value ReadLocked(const std::string& key);
+  // A read could not use the value under `key`: marks it to be kept aside at its next
+  // change and says so once. `wanted` names the kind, `def` the value used instead.
+  void UnreadableLocked(const std::string& key, const Value& found, const char* wanted, const std::string& def);
+  std::string KeepAsideLocked(const std::string& key);
   // After a failure in a batch switched stores: the batch's changes go to the new one too.
   void ReapplyBatchLocked();
   // The file is damaged: keep what reads back, move it aside, start a fresh store.
@@ -140,6 +163,8 @@ class Prefs {
   int batchDepth_ = 0;
   bool inTransaction_ = false;
   Rows batch_;
+  // Keys whose value no read could use, with the name it is kept under at their next change.
+  std::map<std::string, std::string> unreadable_;
 };
 
 }  // namespace ff

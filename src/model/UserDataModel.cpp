@@ -39,13 +39,16 @@ void UserDataModel::Init() {
 }
 
 // A stored list that does not read back is replaced by the key's default in memory only:
-// the stored text is left alone (so nothing is lost until the player changes that list)
-// and the next write of the list stores a valid one over it.
+// the stored text is left alone, and the next write of the list keeps it aside before
+// storing a valid one, so nothing the file held is lost.
 std::vector<int32_t> UserDataModel::ReadList(const char* key, const char* defaultText) {
   std::vector<int32_t> list;
-  const std::string text = ff::Prefs::Default().GetString(key, defaultText);
+  ff::Prefs& prefs = ff::Prefs::Default();
+  const std::string text = prefs.GetString(key, defaultText);
   if (ParseList(text, list)) return list;
-  ff::Log::Alert("profile: stored {} is not a list of integers ({:.40}), using {}", key, text, defaultText);
+  ff::Log::Alert("profile: stored {} is not a list of integers ({:.40}), using {}; it is kept as \"{}\" when the "
+                 "list next changes",
+                 key, text, defaultText, prefs.KeepAside(key));
   list.clear();
   ParseList(defaultText, list);
   return list;

@@ -90,10 +90,116 @@ TEST_F(PrefsTest, EachKeyKeepsItsKind) {
   p.SetString("coins", "thirty");
   EXPECT_EQ(p.GetInt("coins", -1), -1);
   EXPECT_EQ(p.GetString("coins"), "thirty");
+}
 
-  // A text that looks like a number is still a text.
-  p.SetString("digits", "42");
-  EXPECT_EQ(p.GetInt("digits", 0), 0);
+// What another program may have left (a restore, a hand edit, a sync tool): a read takes a
+// value that means the same as its own kind; anything else gives the default with one line,
+// and stays in the file until the key's next change, which first keeps it aside exactly.
+TEST_F(PrefsTest, AReadTakesWhatMeansTheSameAndTheNextChangeKeepsTheRestAside) {
+  auto sql = [&](const std::string& statement) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(db_.c_str(), &db), SQLITE_OK);
+    std::string out;
+    sqlite3_exec(
+        db, statement.c_str(),
+        [](void* o, int, char** v, char**) {
+          *static_cast<std::string*>(o) = v[0] ? v[0] : "NULL";
+          return 0;
+        },
+        &out, nullptr);
+    sqlite3_close(db);
+    return out;
+  };
+  struct Row {
+    const char* stored;  // an SQL literal
+    std::optional<int> asInt;
+    std::optional<std::string> asText;
+  };
+  const Row rows[] = {
+      {"9", 9, {}},
+      {"'9'", 9, "9"},
+      {"' -12\n'", -12, " -12\n"},
+      {"'+7'", 7, "+7"},
+      {"'0009'", 9, "0009"},
+      {"9.0", 9, {}},
+      {"-3e2", -300, {}},
+      {"9.5", {}, {}},
+      {"'9.0'", {}, "9.0"},
+      {"'9 coins'", {}, "9 coins"},
+      {"'+-9'", {}, "+-9"},
+      {"''", {}, ""},
+      {"'2147483648'", {}, "2147483648"},
+      {"-2147483649", {}, {}},
+      {"X'39'", {}, {}},
+      {"X''", {}, {}},
+  };
+  for (const Row& r : rows) {
+    for (const bool readInt : {true, false}) {
+      SCOPED_TRACE(std::string(r.stored) + (readInt ? " read as an integer" : " read as a text"));
+      fs::remove(db_);
+      { Prefs().Open(db_); }
+      sql(std::string("INSERT INTO prefs VALUES ('userPassLevel', ") + r.stored + ")");
+      const std::string quoted = sql(std::string("SELECT quote(") + r.stored + ")");
+      log_.clear();
+      Prefs p;
+      ASSERT_TRUE(p.Open(db_));
+      const bool usable = readInt ? r.asInt.has_value() : r.asText.has_value();
+      if (readInt) {
+        EXPECT_EQ(p.GetInt("userPassLevel", -1), r.asInt.value_or(-1));
+        EXPECT_EQ(p.GetInt("userPassLevel", -1), r.asInt.value_or(-1));
+      } else {
+        EXPECT_EQ(p.GetString("userPassLevel", "def"), r.asText.value_or("def"));
+        EXPECT_EQ(p.GetString("userPassLevel", "def"), r.asText.value_or("def"));
+      }
+      EXPECT_TRUE(p.HasKey("userPassLevel"));
+      EXPECT_EQ(std::count(log_.begin(), log_.end(), '\n'), usable ? 0 : 1) << log_;
+      if (!usable) {
+        EXPECT_NE(log_.find("kept as \"userPassLevel.bak\""), std::string::npos) << log_;
+      }
+      EXPECT_EQ(sql("SELECT quote(value) FROM prefs WHERE key = 'userPassLevel'"), quoted) << "read, not written";
+      p.SetInt("userPassLevel", 10);
+      EXPECT_EQ(sql("SELECT quote(value) FROM prefs WHERE key = 'userPassLevel'"), "10");
+      EXPECT_EQ(sql("SELECT quote(value) FROM prefs WHERE key = 'userPassLevel.bak'"), usable ? "" : quoted);
+    }
+  }
+
+  // No value is not a value to keep: a NULL reads as absent, silently, and is written over.
+  fs::remove(db_);
+  { Prefs().Open(db_); }
+  sql("INSERT INTO prefs VALUES ('userMoneyCount', NULL)");
+  log_.clear();
+  {
+    Prefs p;
+    ASSERT_TRUE(p.Open(db_));
+    EXPECT_EQ(p.GetInt("userMoneyCount", 0), 0);
+    EXPECT_EQ(p.GetString("userMoneyCount", "none"), "none");
+    EXPECT_FALSE(p.HasKey("userMoneyCount"));
+    p.SetInt("userMoneyCount", 36);
+  }
+  EXPECT_TRUE(log_.empty()) << log_;
+  EXPECT_EQ(sql("SELECT count(*) FROM prefs WHERE key LIKE '%.bak%'"), "0");
+
+  // A name already taken is not written over; and while changes are held (the file locked),
+  // what was found is held with them, exactly, and reaches the file with them.
+  sql("INSERT OR REPLACE INTO prefs VALUES ('userMoneyCount', X'00ff'), ('userMoneyCount.bak', 'older')");
+  log_.clear();
+  Prefs p;
+  ASSERT_TRUE(p.Open(db_));
+  EXPECT_EQ(p.GetInt("userMoneyCount", 0), 0);
+  EXPECT_NE(log_.find("holds 2 bytes of binary data, not an integer; using 0"), std::string::npos) << log_;
+  EXPECT_NE(log_.find("kept as \"userMoneyCount.bak-2\""), std::string::npos) << log_;
+  sqlite3* locker = nullptr;
+  ASSERT_EQ(sqlite3_open(db_.c_str(), &locker), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  p.SetInt("userMoneyCount", 36);
+  EXPECT_TRUE(p.HasUnsavedChanges());
+  sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(locker);
+  p.RetryHeldChanges();
+  EXPECT_FALSE(p.HasUnsavedChanges());
+  EXPECT_EQ(sql("SELECT quote(value) FROM prefs WHERE key = 'userMoneyCount'"), "36");
+  EXPECT_EQ(sql("SELECT quote(value) FROM prefs WHERE key = 'userMoneyCount.bak'"), "'older'");
+  EXPECT_EQ(sql("SELECT quote(value) FROM prefs WHERE key = 'userMoneyCount.bak-2'"), "X'00FF'");
 }
 
 TEST_F(PrefsTest, DeleteKeyAndDeleteAllAreDurable) {

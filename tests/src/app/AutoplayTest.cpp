@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -73,6 +74,30 @@ TEST(Autoplay, ThreeLevelsArePlayedThroughTheInputPathPassedStoredAndLogged) {
   }
   EXPECT_EQ(starts, 4) << "the run ends once the level after the last won one has started";
   EXPECT_EQ(finishes, 3);
+}
+
+// Counts another program left as texts are the player's progress: the game plays on from
+// them and the first win stores the next values, as integers.
+TEST(Autoplay, AProfileWhoseCountsAreTextsPlaysOnFromThem) {
+  TempDir dir("autoplay-texts");
+  const std::string db = (dir.path / "prefs.db").string();
+  { ff::Prefs().Open(db); }
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, "INSERT INTO prefs VALUES ('userPassLevel', '9'), ('userMoneyCount', '500')", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
+  const GameRun r = Game("--headless --autoplay --levels 1 --seed 5 --profile '" + dir.path.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("level 10: "), std::string::npos) << r.out;
+  long long paid = 0;
+  for (const std::string& l : Lines(r.out))
+    if (l.rfind("paid ", 0) == 0) paid += std::stoll(l.substr(5));
+  ff::Prefs prefs;
+  ASSERT_TRUE(prefs.Open(db));
+  EXPECT_EQ(prefs.GetInt("userPassLevel", 0), 10);
+  EXPECT_EQ(prefs.GetInt("userMoneyCount", -1), 500 + paid);
 }
 
 TEST(Autoplay, TheMenusAreOpenedFromTheHudAFoodIsBoughtThroughThemAndASwitchTurnedOff) {

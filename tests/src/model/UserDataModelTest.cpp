@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <functional>
+
 #include "ProfileFixture.h"
 #include "core/Log.h"
 #include "model/GameEventManager.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -129,6 +134,137 @@ TEST_F(Profile, AStoredListThatDoesNotReadBackFallsBackToItsDefaultWithoutTouchi
   User().UnlockFoodList().push_back(8);
   User().SetUnlockFoodList(User().UnlockFoodList());
   EXPECT_EQ(prefs.GetString("userUnlockFoodList"), "[0,1,2,3,4,8]");
+}
+
+// Every stored key of the profile and the settings, as another program may have left it.
+// A value that means what the key's own kind would is read as that; one that does not gives
+// the default with one line and stays in the file, and the player's next change of the key
+// keeps it aside, exactly, under "<key>.bak". No value (NULL) is the default, silently.
+TEST_F(Profile, EveryStoredKeyReadsEachKindOfValueWithoutLosingIt) {
+  TempDir dir("profile-kinds");
+  const std::string path = (dir.path / "prefs.db").string();
+  auto sql = [&](const std::string& statement) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::string out;
+    sqlite3_exec(
+        db, statement.c_str(),
+        [](void* o, int, char** v, char**) {
+          *static_cast<std::string*>(o) = v[0] ? v[0] : "NULL";
+          return 0;
+        },
+        &out, nullptr);
+    sqlite3_close(db);
+    return out;
+  };
+  // How a key reads: an integer; a list text; a flag text, true only for "True"; or a flag
+  // that any value sets.
+  enum class Kind { Integer, List, Flag, Presence };
+  struct Key {
+    const char* name;
+    Kind kind;
+    std::string def;  // the value read when the key holds nothing usable
+    std::function<std::string()> read;
+    std::function<void()> change;  // as the player's next change of it
+  };
+  auto number = [](int32_t n) { return std::to_string(n); };
+  auto schedule = [this] { return User().rewardFoodSchedule.get(); };
+  const Key keys[] = {
+      {"userMoneyCount", Kind::Integer, "0", [&] { return number(User().MoneyCount()); },
+       [&] { User().SetMoneyCount(User().MoneyCount() + 36); }},
+      {"userPassLevel", Kind::Integer, "-1", [&] { return number(User().PassLevel()); },
+       [&] { User().SetPassLevel(User().PassLevel() + 1); }},
+      {"userKeyCount", Kind::Integer, "0", [&] { return number(User().KeyCount()); }, [&] { User().SetKeyCount(1); }},
+      {"userUnlockFoodTimeInFoodPage", Kind::Integer, "0", [&] { return number(User().UnlockFoodTimeInFoodPage()); },
+       [&] { User().SetUnlockFoodTimeInFoodPage(User().UnlockFoodTimeInFoodPage() + 1); }},
+      {"userUnlockFoodInFoodPageCostMoney", Kind::Integer, "150",
+       [&] { return number(User().UnlockFoodInFoodPageCostMoney()); },
+       [&] { User().SetUnlockFoodTimeInFoodPage(User().UnlockFoodTimeInFoodPage() + 1); }},
+      {"userRewardFoodSchedule", Kind::Integer, "0", [&] { return number(schedule()->CurrentSchedule()); },
+       [&] { schedule()->SetCurrentSchedule(25); }},
+      {"userRewardFoodScheduleIdx", Kind::Integer, "0", [&] { return number(schedule()->CurrentScheduleIdx()); },
+       [&] { schedule()->SetCurrentScheduleIdx(1); }},
+      {"userRewardFoodIndex", Kind::Integer, "12", [&] { return number(schedule()->RewardFoodIndex()); },
+       [&] { schedule()->SetRewardFoodIndex(14); }},
+      {"userUnlockFoodList", Kind::List, "[0,1,2,3,4]", [&] { return UserDataModel::ListText(User().UnlockFoodList()); },
+       [&] {
+         User().UnlockFoodList().push_back(9);
+         User().SetUnlockFoodList(User().UnlockFoodList());
+       }},
+      {"userUnlockNewFoodList", Kind::List, "[]", [&] { return UserDataModel::ListText(User().UnlockNewFoodList()); },
+       [&] { User().SetUnlockNewFoodList({9}); }},
+      {"userOpenedSurpriseGiftBox", Kind::Presence, "false",
+       [&] { return std::string(User().OpenedSurpriseGiftBox() ? "true" : "false"); },
+       [&] { User().SetOpenedSurpriseGiftBox(true); }},
+      {"isOpenSound", Kind::Flag, "true", [] { return std::string(ApplicationModel::IsOpenSound() ? "true" : "false"); },
+       [] { ApplicationModel::SetIsOpenSound(false); }},
+      {"isOpenVibrations", Kind::Flag, "true",
+       [] { return std::string(ApplicationModel::IsOpenVibrations() ? "true" : "false"); },
+       [] { ApplicationModel::SetIsOpenVibrations(false); }},
+  };
+  // Each kind of value: what an integer key, a list, a flag and a presence flag read it as
+  // (empty: nothing usable).
+  struct Stored {
+    const char* literal;
+    const char* asInteger;
+    const char* asList;
+    const char* asFlag;
+  };
+  const Stored stored[] = {
+      {"3", "3", "", ""},
+      {"'3'", "3", "", "false"},
+      {"3.0", "3", "", ""},
+      {"2.5", "", "", ""},
+      {"X'33'", "", "", ""},
+      {"'three'", "", "", "false"},
+      {"'[0,1,2,3,4,7]'", "", "[0,1,2,3,4,7]", "false"},
+      {"NULL", nullptr, nullptr, nullptr},
+  };
+  auto linesNaming = [](const std::string& log, const std::string& aside) {
+    int n = 0;
+    for (size_t at = 0; (at = log.find("\"" + aside + "\"", at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  std::string captured;
+  ff::Log::SetCapture(&captured);
+  // Every key holds the same kind of value at once: one store a kind.
+  for (const Stored& v : stored) {
+    SCOPED_TRACE(v.literal);
+    prefs.Close();
+    std::filesystem::remove(path);
+    ASSERT_TRUE(prefs.Open(path));
+    for (const Key& k : keys) sql(std::string("INSERT INTO prefs VALUES ('") + k.name + "', " + v.literal + ")");
+    const std::string quoted = sql(std::string("SELECT quote(") + v.literal + ")");
+    auto storedUnder = [&](const std::string& key) {
+      return sql("SELECT quote(value) FROM prefs WHERE key = '" + key + "'");
+    };
+    captured.clear();
+    Restart();
+    ApplicationModel::LoadSettings();
+    std::vector<bool> usable;
+    for (const Key& k : keys) {
+      SCOPED_TRACE(k.name);
+      const char* as = k.kind == Kind::Integer ? v.asInteger : k.kind == Kind::List ? v.asList : v.asFlag;
+      const bool none = as == nullptr;
+      usable.push_back(k.kind == Kind::Presence || none || as[0] != '\0');
+      const std::string expected = k.kind == Kind::Presence ? (none ? "false" : "true") : usable.back() && !none ? as : k.def;
+      EXPECT_EQ(k.read(), expected);
+      EXPECT_EQ(linesNaming(captured, std::string(k.name) + ".bak"), usable.back() ? 0 : 1) << captured;
+      EXPECT_EQ(storedUnder(k.name), quoted) << "written before the player changed it";
+    }
+    EXPECT_EQ(std::count(captured.begin(), captured.end(), '\n'), std::count(usable.begin(), usable.end(), false))
+        << captured;
+    for (const Key& k : keys) k.change();
+    for (size_t i = 0; i < std::size(keys); ++i) {
+      SCOPED_TRACE(keys[i].name);
+      EXPECT_NE(storedUnder(keys[i].name), quoted);
+      EXPECT_EQ(storedUnder(std::string(keys[i].name) + ".bak"), usable[i] ? "" : quoted);
+    }
+  }
+  ff::Log::SetCapture(nullptr);
+  ApplicationModel::SetIsOpenSound(true);
+  ApplicationModel::SetIsOpenVibrations(true);
+  prefs.Close();
 }
 
 TEST_F(Profile, SettingsFlagsAreStoredAsTrueOrFalseTexts) {
