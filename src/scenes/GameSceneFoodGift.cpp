@@ -15,6 +15,9 @@ namespace {
 
 using namespace widgets;
 
+// The content's look before a reveal.
+constexpr const char *kBoxAlone = "FoodGiftPageBox";
+
 ff::AnimationClip BoxOpenClip() {
   using ff::AnimProperty;
   using ff::Key;
@@ -132,10 +135,6 @@ FoodGiftPage *BuildFoodGiftPage(ff::Node *canvasNode) {
       ->SetOutline(UiTheme::kMustardDark, 5);
   page->closeBtn = close;
   close->OnClick().AddListener([page] { page->OnCloseBtnClick(); });
-  // The next purchase starts from the box alone, as the first did.
-  close->OnClick().AddListener([panel] {
-    for (const char *n : {"Title", "Name", "VideoBtn"}) panel->FindInDescendants(n)->SetActive(false);
-  });
 
   page->contentAnimator = content->AddComponent<ff::Animator>();
   page->contentAnimator->AddState(FoodGiftPage::kObtain, GiftStateClip(FoodGiftPage::kObtain, true, true, true));
@@ -143,8 +142,10 @@ FoodGiftPage *BuildFoodGiftPage(ff::Node *canvasNode) {
                                   GiftStateClip(FoodGiftPage::kVideoObtain, false, true, true));
   page->contentAnimator->AddState(FoodGiftPage::kVideoComplete,
                                   GiftStateClip(FoodGiftPage::kVideoComplete, false, false, false));
-  // Until a state plays: the box alone.
-  for (const char *n : {"Title", "Name", "VideoBtn", "CloseBtn"}) panel->FindInDescendants(n)->SetActive(false);
+  // Every purchase starts from the box alone: the page stops the state it left at its
+  // last close, and this one plays as the content comes back.
+  page->contentAnimator->AddState(kBoxAlone, GiftStateClip(kBoxAlone, false, false, false));
+  page->contentAnimator->SetDefaultState(kBoxAlone);
   effect->SetActive(false);
   content->SetActive(false);
   return page;

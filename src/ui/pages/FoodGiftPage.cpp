@@ -56,17 +56,29 @@ void FoodGiftPage::SetName() {
   nameText->SetText(known ? ApplicationModel::foodList[rewardFoodIdx] : std::string());
 }
 
+void FoodGiftPage::Enter(Step step) {
+  step_ = step;
+  if (videoBtn) videoBtn->SetInteractable(step == Step::ObtainedWithOffer);
+  if (closeBtn)
+    closeBtn->SetInteractable(step == Step::ObtainedWithOffer || step == Step::ObtainedNoOffer ||
+                              step == Step::Watching);
+}
+
 void FoodGiftPage::Open() {
   if (!content || IsOpen()) return;
   if (!SetRewardFoodIdx()) return;
+  // A presentation state the last close left unfinished must not play on over this
+  // purchase: stopped, the page starts again from its default look, the box alone.
+  if (contentAnimator) contentAnimator->Stop();
   content->SetActive(true);
   if (giftCamera) giftCamera->SetActive(true);
-  if (closeBtn) closeBtn->GetNode().SetActive(false);
+  for (ff::Button* b : {closeBtn, videoBtn})
+    if (b) b->GetNode().SetActive(false);
   ClearHolder(rewardFoodRoot);
   SetName();
+  // The buttons come with the reveal's end, not before.
+  Enter(Step::PurchaseReveal);
   StartRoutine(Purchase());
-  if (videoBtn) videoBtn->SetInteractable(true);
-  if (closeBtn) closeBtn->SetInteractable(true);
   if (PageManager* pm = PageManager::Instance()) pm->PageOpened(this, [this] {
       // The back key acts as the close button, once the close button is there.
       if (closeBtn && closeBtn->GetNode().ActiveInHierarchy() && closeBtn->Interactable()) OnCloseBtnClick();
@@ -117,28 +129,36 @@ ff::Routine FoodGiftPage::Purchase() {
   BriskADManager* ads = BriskADManager::Instance();
   const bool offer = SetRewardFoodIdx() && ads && ads->IsRewardReady("extra_furniture", "default");
   Play(contentAnimator, offer ? kObtain : kVideoObtain);
+  Enter(offer ? Step::ObtainedWithOffer : Step::ObtainedNoOffer);
   if (giftBoxAnimator) giftBoxAnimator->GetNode().SetActive(false);
   ApplicationModel::LogConsumeCoin(price, "random_furniture");
 }
 
 void FoodGiftPage::OnVideoBtnClick() {
+  if (step_ != Step::ObtainedWithOffer) return;
   if (GameAudioManager* a = Audio()) a->PlayButton();
   BriskADManager* ads = BriskADManager::Instance();
   if (!ads || !ads->IsRewardReady("mute", "default")) return;
-  if (videoBtn) videoBtn->SetInteractable(false);
-  if (closeBtn) closeBtn->SetInteractable(false);
+  // Before the show: its answer may come back at once.
+  Enter(Step::Watching);
   ads->ShowReward(
       "extra_furniture",
       [page = ff::Weak<FoodGiftPage>(this)](bool complete) {
         FoodGiftPage* self = page.Get();
-        if (self && complete) self->StartRoutine(self->VideoFood());
+        if (!self || self->step_ != Step::Watching) {
+          // Closed meanwhile: the watched video's food is given without its show.
+          if (self && complete) ApplicationModel::UnLockFood(self->rewardFoodIdx);
+          return;
+        }
+        if (complete) self->StartRoutine(self->VideoFood());
+        else self->Enter(Step::ObtainedNoOffer);
       },
       "default");
-  if (closeBtn) closeBtn->SetInteractable(true);
   StatisticsController::LogEvent("game_video_button_click", AttributeMap{{"name", std::string("extra_furniture")}});
 }
 
 ff::Routine FoodGiftPage::VideoFood() {
+  Enter(Step::VideoFoodReveal);
   ClearHolder(rewardFoodRoot);
   ApplicationModel::UnLockFood(rewardFoodIdx);
   SetName();
@@ -151,6 +171,7 @@ ff::Routine FoodGiftPage::VideoFood() {
 
   ShowModel();
   Play(contentAnimator, kVideoObtain);
+  Enter(Step::ObtainedNoOffer);
 }
 
 void FoodGiftPage::OnCloseBtnClick() {
@@ -158,5 +179,6 @@ void FoodGiftPage::OnCloseBtnClick() {
   if (!IsOpen()) return;
   if (giftBoxRoot) giftBoxRoot->SetActive(false);
   content->SetActive(false);
+  Enter(Step::Closed);
   if (PageManager* pm = PageManager::Instance()) pm->PageClosed(this);
 }

@@ -18,6 +18,17 @@ class Text;
 // button, brought in by the presentation clips, goes back to the collection.
 class FoodGiftPage : public ff::Component {
  public:
+  // Where the page is; the steps come one after another, and a button takes a tap only
+  // in the steps that show it.
+  enum class Step {
+    Closed,
+    PurchaseReveal,     // the box opens on the bought food (1.5 s)
+    ObtainedWithOffer,  // the video button and the close
+    ObtainedNoOffer,    // the close only
+    Watching,           // the video is up; the close stays usable
+    VideoFoodReveal,    // the second box opens (1.5 s)
+  };
+
   static constexpr const char* kObtain = "FoodGiftPageObtain";            // revealed, second food offered
   static constexpr const char* kVideoObtain = "FoodGiftPageVideoObtain";  // revealed, nothing offered
   static constexpr const char* kVideoComplete = "FoodGiftVideoComplete";  // video watched, before the box
@@ -38,6 +49,7 @@ class FoodGiftPage : public ff::Component {
   int32_t rewardFoodIdx = 0;
 
   bool IsOpen() const;
+  Step CurrentStep() const { return step_; }
   void Open();
   void OnVideoBtnClick();
   void OnCloseBtnClick();
@@ -53,4 +65,8 @@ class FoodGiftPage : public ff::Component {
   void Reveal();
   void ShowModel();
   void SetName();
+  // Enters `step`, making the buttons usable exactly as it allows.
+  void Enter(Step step);
+
+  Step step_ = Step::Closed;
 };

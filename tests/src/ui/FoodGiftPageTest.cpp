@@ -263,6 +263,87 @@ TEST_F(FoodGiftPageTest, TheBackKeyClosesThePageOnlyOnceItsCloseButtonIsThere) {
   EXPECT_TRUE(food->IsOpen());
 }
 
+// The page's states come one after another: during a reveal nothing of the prize shows
+// and no button takes a tap, whatever the page showed when it was last closed (by its
+// button while the offer still popped in, or by the back key).
+TEST_F(FoodGiftPageTest, EveryStepShowsAndTakesOnlyItsOwnButtons) {
+  OwnAllBut({3, 5, 7, 9, 10, 11});
+  User().SetMoneyCount(5000);
+  ads->rewardReady = true;
+  auto shown = [this](const char* name) { return gift->content->FindInDescendants(name)->ActiveInHierarchy(); };
+  // What a tap at each button's place does now, tried on both: "video", "close" or "".
+  auto tapThrough = [this]() -> std::string {
+    const size_t videos = ads->shown.size();
+    const ff::Vec2 video = ScreenCentre(&gift->videoBtn->GetNode()), close = ScreenCentre(&gift->closeBtn->GetNode());
+    std::string took;
+    Tap(video);
+    if (ads->shown.size() > videos) took += "video";
+    if (!gift->IsOpen()) return took + "close";
+    Tap(close);
+    if (!gift->IsOpen()) took += "close";
+    return took;
+  };
+  // Game time since the last purchase's tap.
+  double bought = 0;
+  auto since = [&] { return app->GetClock().Time() - bought; };
+  auto purchase = [&] {
+    bought = app->GetClock().Time();
+    TapNode(Find("ObtainFoodBtn"));
+  };
+  // The reveal of a purchase: the box alone for 1.5 s, nothing of the prize, no tap taken.
+  auto reveal = [&](const char* after) {
+    SCOPED_TRACE(after);
+    while (since() < 1.4) {
+      for (const char* part : {"Title", "Name", "VideoBtn", "CloseBtn"})
+        EXPECT_FALSE(shown(part)) << part << " at " << since();
+      EXPECT_EQ(tapThrough(), "") << since();
+      if (HasFailure()) return;  // one report, not one a frame
+    }
+  };
+  auto until = [&](double t) { app->RunUntil([&] { return since() >= t; }, 300); };
+
+  OpenFoodPage();
+  purchase();
+  reveal("the first purchase");
+  until(2.6);  // the offer is up, the way out still pops in
+  ASSERT_EQ(State(), FoodGiftPage::kObtain);
+  TapButton(gift->closeBtn);
+  ASSERT_FALSE(gift->IsOpen());
+  purchase();
+  reveal("a purchase after a close while the way out popped in");
+  until(3.0);
+  EXPECT_TRUE(shown("Title") && shown("VideoBtn") && shown("CloseBtn"));
+  TapButton(gift->videoBtn);  // watching: only the way out
+  ASSERT_EQ(ads->shown.size(), 1u);
+  EXPECT_FALSE(gift->videoBtn->Interactable());
+  EXPECT_TRUE(gift->closeBtn->Interactable());
+  bought = app->GetClock().Time();
+  ads->Watched();
+  reveal("the video's food");
+  until(2.0);
+  EXPECT_EQ(State(), FoodGiftPage::kVideoObtain);
+  EXPECT_TRUE(gift->closeBtn->Interactable());
+  EXPECT_FALSE(gift->videoBtn->GetNode().ActiveInHierarchy());
+  Platform().KeyPress(ff::KeyCode::Escape);
+  app->RunFrames(1);
+  ASSERT_FALSE(gift->IsOpen());
+  purchase();
+  reveal("a purchase after the back key");
+
+  // Closed while the video is up: its food is still given, and the page stays shut.
+  until(3.0);
+  TapButton(gift->videoBtn);
+  const int32_t offered = gift->rewardFoodIdx;
+  TapButton(gift->closeBtn);
+  ASSERT_FALSE(gift->IsOpen());
+  ads->Watched();
+  app->RunFrames(1);
+  EXPECT_TRUE(Owns(offered));
+  EXPECT_FALSE(gift->IsOpen());
+  purchase();
+  reveal("a purchase after a close under the video");
+}
+
 // The profile lives on disk; the purchase runs in a child process of this test binary,
 // which is killed during the box or ends normally, and a further child opens the same
 // profile and finds the food owned and the price paid once.
