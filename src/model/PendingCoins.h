@@ -10,7 +10,7 @@
 // it once at the next start instead of losing it. Paying writes the balance (or the
 // food) and what is left of the promise in one batch of the store: a kill leaves both or
 // neither, and a start that finds the promise gone pays nothing again.
-// One promise per product type ("game", "chest_reward", "surprise_gift", "extra_coin").
+// One record per product type ("game", "chest_reward", "surprise_gift", "extra_coin").
 class PendingCoins {
  public:
   PendingCoins() = delete;
