@@ -399,6 +399,7 @@ TEST_P(PageOptionTest, TheScreenOpensOnceTheFirstLevelIsLaidOut) {
   EXPECT_EQ(PageManager::Instance()->foodGiftPage->IsOpen(), std::string(GetParam()) == "gift");
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, PageOptionTest, testing::Values("food", "gift"));
+INSTANTIATE_TEST_SUITE_P(Pages, PageOptionTest, testing::Values("food", "gift"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
