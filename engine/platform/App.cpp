@@ -122,7 +122,7 @@ int App::Run() {
     }
   }
   for (auto& f : onExit) f();
-  return 0;
+  return exitStatus_;
 }
 
 void App::RunFrames(int n) {

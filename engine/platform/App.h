@@ -49,8 +49,13 @@ class App {
   void Frame(float dt);
   // Runs frames until quit or the --frames limit; returns the exit status.
   int Run();
-  void Quit() { quit_ = true; }
+  // Ends the run after this frame; Run() returns the first non-zero status asked for.
+  void Quit(int status = 0) {
+    quit_ = true;
+    if (exitStatus_ == 0) exitStatus_ = status;
+  }
   bool QuitRequested() const { return quit_; }
+  int ExitStatus() const { return exitStatus_; }
 
   // Headless helpers: exact 1/30 s frames as fast as the machine allows.
   void RunFrames(int n);
@@ -74,6 +79,7 @@ class App {
   SceneManager scenes_{&clock_};
   int targetFrameRate_ = 30;
   bool quit_ = false;
+  int exitStatus_ = 0;
   bool visible_ = true;
 #ifdef __EMSCRIPTEN__
   static void BrowserFrame(void* app);

@@ -1,5 +1,9 @@
 #include "board/AutoPlayer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "board/BoardState.h"
 #include "board/FoodController.h"
 #include "board/GameCameraRoot.h"
@@ -8,6 +12,7 @@
 #include "input/Input.h"
 #include "model/ApplicationModel.h"
 #include "model/GameEventManager.h"
+#include "physics/BoxCollider.h"
 #include "platform/App.h"
 #include "render/Camera.h"
 #include "render/Screen.h"
@@ -50,7 +55,7 @@ bool AutoPlayer::BoardAtRest() const {
   return true;
 }
 
-std::optional<BoardMove> AutoPlayer::NextMove() const {
+std::optional<BoardMove> AutoPlayer::NextMove(ff::Vec2& touch) const {
   const GameManager* gm = GameManager::Instance();
   const LevelModel& level = gm->Level();
   const bool tutorial = gm->LvId() <= ApplicationModel::GameLearnMaxLevel;
@@ -63,8 +68,57 @@ std::optional<BoardMove> AutoPlayer::NextMove() const {
     if (d == GAMEDIRECT::UNKNOWN) return std::nullopt;
     state.Apply({home.Cell(), static_cast<MoveDirection>(d)}, tutorial);
   }
-  LevelSolver solver(state, tutorial);
-  return solver.NextMove();
+  const std::optional<BoardMove> best = LevelSolver(state, tutorial).NextMove();
+  if (!best) return std::nullopt;
+  auto touchable = [&](const BoardMove& m) {
+    const FoodController* root = gm->RootAt(RowColModel(m.from));
+    const std::optional<ff::Vec2> p = root ? TouchPoint(*root) : std::nullopt;
+    if (p) touch = *p;
+    return p.has_value();
+  };
+  if (touchable(*best)) return best;
+  // Taller stacks in front hide that stack from every ray: any other move that keeps the
+  // level winnable will do.
+  for (const BoardMove& m : state.LegalMoves(tutorial)) {
+    if (m == *best) continue;
+    BoardState after = state;
+    const bool wins = after.Apply(m, tutorial) == BoardState::MoveResult::WON;
+    if ((wins || LevelSolver(after, tutorial).NextMove()) && touchable(m)) return m;
+  }
+  return best;  // no touch can make progress; the stall count ends the run
+}
+
+std::optional<ff::Vec2> AutoPlayer::TouchPoint(const FoodController& root) {
+  const GameManager* gm = GameManager::Instance();
+  const ff::Camera* camera = gm->BoardCamera();
+  if (!camera) return std::nullopt;
+  std::vector<FoodController*> pieces;
+  root.GetNode().GetComponentsInChildren(pieces);
+  // The pieces nearest the camera (the top of the stack) first, each from its centre out.
+  std::stable_sort(pieces.begin(), pieces.end(), [](const FoodController* a, const FoodController* b) {
+    return a->GetNode().Position().z < b->GetNode().Position().z;
+  });
+  // A stack in front may leave only a rim of the piece in sight: the spots reach close to
+  // the box's edges, on its mid-plane and both faces.
+  static constexpr float kSpots[] = {0, -0.3f, 0.3f, -0.6f, 0.6f, -0.8f, 0.8f, -0.95f, 0.95f};
+  for (const FoodController* piece : pieces) {
+    const ff::Node& node = piece->GetNode();
+    const auto* box = node.GetComponent<ff::BoxCollider>();
+    if (!box) continue;
+    const ff::Vec3 half = box->Size() * 0.5f;
+    for (float fz : {0.0f, -0.95f, 0.95f}) {
+      for (float fy : kSpots) {
+        for (float fx : kSpots) {
+          const ff::Vec3 local = box->Center() + ff::Vec3(fx * half.x, fy * half.y, fz * half.z);
+          const ff::Vec3 s = camera->WorldToScreenPoint(node.TransformPoint(local));
+          const ff::Vec2 p{std::round(s.x), std::round(s.y)};
+          if (p.x < 0 || p.y < 0 || p.x >= ff::Screen::Width() || p.y >= ff::Screen::Height()) continue;
+          if (gm->PickRoot(p) == &root) return p;
+        }
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 void AutoPlayer::Update() {
@@ -106,17 +160,16 @@ void AutoPlayer::Update() {
   if (!gm->AcceptsInput() || !BoardAtRest()) return;
   if (ads.TrySkipLevel(gm->LvId())) return;
   if (menus.TryOpen(gm->LvId())) return;
-  const std::optional<BoardMove> move = NextMove();
+  if (Stalled(*gm)) return;
+  ff::Vec2 touch{-1, -1};
+  const std::optional<BoardMove> move = NextMove(touch);
   if (!move) {
     // A board that cannot be won any more (moved by hand): take the last move back.
     gm->UNDOOption();
     return;
   }
-  FoodController* root = gm->RootAt(RowColModel(move->from));
-  ff::Camera* camera = gm->gameUI.gameSceneCamera ? gm->gameUI.gameSceneCamera->_Camera() : ff::Camera::Main();
-  if (!root || !camera) return;
-  const ff::Vec3 s = camera->WorldToScreenPoint(root->GetNode().Position());
-  from = {s.x, s.y};
+  if (touch.x < 0) return;  // nothing to touch: counted as an attempt all the same
+  from = touch;
   switch (move->direct) {
     case MoveDirection::LEFT: dir = {-1, 0}; break;
     case MoveDirection::RIGHT: dir = {1, 0}; break;
@@ -125,6 +178,21 @@ void AutoPlayer::Update() {
   }
   Queue(ff::PointerEventType::Down, from);
   step = 1;
+}
+
+bool AutoPlayer::Stalled(const GameManager& gm) {
+  const auto seen = std::make_pair(gm.LvId(), gm.MovesMade());
+  if (seen != lastSeen) {
+    lastSeen = seen;
+    attempts = 0;
+  }
+  if (++attempts <= kStallAttempts) return false;
+  if (out) {
+    std::fprintf(out, "level %d: no move after %d attempts; autoplay stops\n", gm.LvId(), kStallAttempts);
+    std::fflush(out);
+  }
+  ff::App::Current().Quit(1);
+  return true;
 }
 
 void AutoPlayer::OnLevelPassed(int32_t lvId) {

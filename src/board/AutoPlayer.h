@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "board/AdAutoPlayer.h"
 #include "board/BoardMove.h"
@@ -10,14 +11,17 @@
 #include "scene/Component.h"
 #include "ui/pages/MenusAutoPlayer.h"
 
+class FoodController;
 class GameManager;
 
 // Plays the game by itself through the player's own input path: for the board's next
-// move (from the solver) it puts the pointer down on the stack's screen point, moves it
-// one step a frame towards the neighbour until past the swipe threshold and lifts it;
+// move (from the solver) it puts the pointer down on a point of the stack that the board's
+// pick reaches (a stack hidden by taller ones in front gives way to another winning move),
+// moves it one step a frame towards the neighbour until past the swipe threshold and lifts it;
 // on a won level it taps the pass prompt three times. Ad cards are played first, by
 // AdAutoPlayer, then the menus opened from the HUD, by MenusAutoPlayer. With a level
-// limit it quits once that many levels have been passed, printing a line per level.
+// limit it quits once that many levels have been passed, printing a line per level. A
+// board that makes no move in kStallAttempts attempts ends the run with a line and status 1.
 class AutoPlayer : public ff::Component {
  public:
   // levelLimit < 0: plays on for ever. `out` receives the per-level lines (may be null).
@@ -25,6 +29,12 @@ class AutoPlayer : public ff::Component {
 
   static constexpr float kStepPixels = 20;  // past the 50-pixel threshold at the third step
   static constexpr int kTapGapFrames = 9;   // between bites: each squash takes 0.2 s
+  // Every attempt at rest should make a move; this many in a row that do not are a fault.
+  static constexpr int kStallAttempts = 20;
+
+  // A screen point where a touch holds the stack rooted at `root`, the top of the stack
+  // tried first; none when stacks in front hide every piece of it.
+  static std::optional<ff::Vec2> TouchPoint(const FoodController& root);
 
   int LevelsPassed() const { return passed; }
 
@@ -34,7 +44,11 @@ class AutoPlayer : public ff::Component {
   void OnDestroy() override;
 
  private:
-  std::optional<BoardMove> NextMove() const;
+  // The move to play and, in `touch`, where to put the pointer down for it (x < 0: no
+  // point reaches its stack).
+  std::optional<BoardMove> NextMove(ff::Vec2& touch) const;
+  // Counts attempts since the board last changed; past the limit, ends the run.
+  bool Stalled(const GameManager& gm);
   bool BoardAtRest() const;
   void Queue(ff::PointerEventType type, ff::Vec2 p);
   void OnLevelPassed(int32_t lvId);
@@ -54,4 +68,6 @@ class AutoPlayer : public ff::Component {
   AdAutoPlayer ads;
   MenusAutoPlayer menus;
   bool quitWhenNextLevelStarts = false;
+  std::pair<int32_t, int32_t> lastSeen{-1, -1};  // level and moves made at the last attempt
+  int attempts = 0;
 };

@@ -269,18 +269,25 @@ FoodController* ByInitCell(const std::vector<FoodController*>& list, const std::
 }
 }  // namespace
 
+ff::Camera* GameManager::BoardCamera() const {
+  ff::Camera* camera = gameUI.gameSceneCamera ? gameUI.gameSceneCamera->_Camera() : nullptr;
+  return camera ? camera : ff::Camera::Main();
+}
+
+FoodController* GameManager::PickRoot(ff::Vec2 screenPoint) const {
+  ff::Camera* camera = BoardCamera();
+  if (!camera) return nullptr;
+  ff::RaycastHit hit;
+  const ff::Ray ray = camera->ScreenPointToRay(screenPoint);
+  if (!ff::Physics::Raycast(ray, hit, kPickDistance, ff::LayerBit(kPickLayer))) return nullptr;
+  auto* touched = hit.node ? hit.node->GetComponent<FoodController>() : nullptr;
+  return touched ? ByInitCell(level->FoodList(), touched->currentRowCol) : nullptr;
+}
+
 void GameManager::TouchBegin(ff::Vec3 fingerPosition) {
   HoldModel& hold = HoldModel::Instance();
   if (hold.isHold || !AcceptsInput()) return;
-  ff::Camera* camera = gameUI.gameSceneCamera && gameUI.gameSceneCamera->_Camera() ? gameUI.gameSceneCamera->_Camera()
-                                                                                   : ff::Camera::Main();
-  if (!camera) return;
-  ff::RaycastHit hit;
-  const ff::Ray ray = camera->ScreenPointToRay({fingerPosition.x, fingerPosition.y});
-  if (!ff::Physics::Raycast(ray, hit, kPickDistance, ff::LayerBit(kPickLayer))) return;
-  auto* touched = hit.node ? hit.node->GetComponent<FoodController>() : nullptr;
-  if (!touched) return;
-  FoodController* root = ByInitCell(level->FoodList(), touched->currentRowCol);
+  FoodController* root = PickRoot({fingerPosition.x, fingerPosition.y});
   if (!root) return;
   hold.SetFood(&root->GetNode());
   hold.holdPosition = fingerPosition;
@@ -473,8 +480,7 @@ void GameManager::CheckAndFlyFoodObatinKey(FoodController* aimFood, FoodControll
   if (k->key) k->key->SetActive(false);
   k->isKeyFood = false;
   level->SetObtainKey(level->ObtainKey() + 1);
-  ff::Camera* camera = gameUI.gameSceneCamera ? gameUI.gameSceneCamera->_Camera() : ff::Camera::Main();
-  if (camera) HudFlyKey(camera->WorldToScreenPoint(k->GetNode().Position()));
+  if (ff::Camera* camera = BoardCamera()) HudFlyKey(camera->WorldToScreenPoint(k->GetNode().Position()));
 }
 
 void GameManager::FlipFunitureCompleteNormal(FoodController* a) {

@@ -13,8 +13,9 @@
 #include "tween/Sequence.h"
 
 namespace ff {
+class Camera;
 class Node;
-}
+}  // namespace ff
 class FoodController;
 class GameLearnController;
 
@@ -109,6 +110,11 @@ class GameManager : public ff::Component {
 
   // The stack root standing in `cell` (currentRowCol and initRowCol both equal it).
   FoodController* RootAt(const RowColModel& cell) const;
+  // The stack root a touch at this screen point holds: the root of the piece that the board
+  // camera's ray reaches first. None off the pieces.
+  FoodController* PickRoot(ff::Vec2 screenPoint) const;
+  // The camera the board is seen and picked through.
+  ff::Camera* BoardCamera() const;
   // Moves made on this level so far (undo record length).
   int32_t MovesMade() const;
 
