@@ -73,7 +73,10 @@ bool KeepsBackBuffer() {
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std::string& error) {
   std::unique_ptr<SdlPlatform> p(new SdlPlatform());
   p->showStartup_ = options.showFps;
-  if (const char* log = std::getenv("FF_FRAME_LOG"); log && log[0]) p->frameLogPath_ = log;
+  if (const char* log = std::getenv("FF_FRAME_LOG"); log && log[0]) {
+    p->frameLogPath_ = log;
+    p->keepPresents_ = true;
+  }
   if (options.offscreen) {
     std::string why;
     if (p->Open(options, true, why)) return p;
@@ -362,7 +365,7 @@ void SdlPlatform::Present() {
   ++ticks_;
   if (!renderer_->LastFrameDrawn()) return;
   SDL_GL_SwapWindow(window_);
-  if (!frameLogPath_.empty()) presented_.push_back({ticks_, Now() * 1000});
+  if (keepPresents_) presented_.push_back({ticks_, Now() * 1000});
   if (startupMs_ < 0) {
     startupMs_ = ProcessAgeSeconds() * 1000;
     // Printed directly: the game may have switched the engine's log off by now.

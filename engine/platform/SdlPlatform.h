@@ -39,6 +39,15 @@ class SdlPlatform : public Platform {
   const std::string& VideoDriver() const { return driver_; }
   // Milliseconds from process start to the first frame on screen; negative before it.
   double StartupMs() const { return startupMs_; }
+  // The frame loop's tick (one a Present) and, while kept, when each drawn frame was
+  // presented: FF_FRAME_LOG=FILE keeps them and writes them at exit.
+  struct PresentedFrame {
+    long long tick;
+    double ms;  // since start, just after the swap
+  };
+  long long Ticks() const { return ticks_; }
+  void KeepPresentTimes(bool keep) { keepPresents_ = keep; }
+  const std::vector<PresentedFrame>& PresentTimes() const { return presented_; }
   void ToggleFullscreen();
 
  private:
@@ -67,12 +76,8 @@ class SdlPlatform : public Platform {
   long long finger_ = -1;  // the touch that drives the pointer, -1 when none
   Vec2 lastPointer_{0};
   double startupMs_ = -1;
-  // FF_FRAME_LOG=FILE: the tick and time of every presented frame, written at exit.
   std::string frameLogPath_;
-  struct PresentedFrame {
-    long long tick;
-    double ms;
-  };
+  bool keepPresents_ = false;
   std::vector<PresentedFrame> presented_;
   long long ticks_ = 0;
   std::unique_ptr<GlRenderer> renderer_;
