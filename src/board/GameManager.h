@@ -25,7 +25,8 @@ class GameLearnController;
 //
 // Input lock: every animated board operation raises LockCnt() at its start and lowers it
 // at its end; touches and the HUD's buttons act only while LockCnt() <= 0 and the level
-// is not won (PassGame()).
+// is not won (PassGame()). A touch held while the lock rises is over: the finger must come
+// down again.
 class GameManager : public ff::Component {
  public:
   GameManager();
