@@ -68,6 +68,25 @@ bool KeepsBackBuffer() {
 #endif
 }
 
+#ifndef __EMSCRIPTEN__
+// The video drivers that can put a window in front of the player, for SDL to try in its
+// order. Left to itself SDL ends at its offscreen driver when it finds no display, and the
+// game would run unseen; Wayland is left out where it has no socket to look for, since its
+// library complains on stderr while failing.
+std::string WindowDrivers() {
+  const bool wayland = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
+  std::string list;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev" || (name == "wayland" && !wayland)) continue;
+    list += (list.empty() ? "" : ",") + name;
+  }
+  return list;
+}
+#endif
+
+const char* kNoDisplayHint = "; --offscreen renders without a display, --headless runs with no rendering";
+
 }  // namespace
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std::string& error) {
@@ -92,11 +111,23 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std:
 
 bool SdlPlatform::Open(const AppOptions& options, bool offscreen, std::string& error) {
   offscreen_ = offscreen;
-  // --offscreen wins over an SDL_VIDEODRIVER in the environment; otherwise SDL chooses.
-  if (offscreen)
+  // --offscreen wins over an SDL_VIDEODRIVER in the environment; otherwise that variable
+  // chooses, or else the first driver that finds a display.
+  if (offscreen) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-  else
+  } else {
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+#ifndef __EMSCRIPTEN__
+    if (!std::getenv("SDL_VIDEODRIVER")) {
+      const std::string drivers = WindowDrivers();
+      if (drivers.empty()) {
+        error = std::string("no display to open a window on (this SDL has no driver that shows one)") + kNoDisplayHint;
+        return false;
+      }
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+#endif
+  }
   // Touch and mouse are mapped separately; no synthetic events either way.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -104,7 +135,10 @@ bool SdlPlatform::Open(const AppOptions& options, bool offscreen, std::string& e
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("cannot start SDL video: ") + SDL_GetError();
+    if (offscreen)
+      error = std::string("cannot start SDL's offscreen video: ") + SDL_GetError();
+    else
+      error = std::string("no display to open a window on (") + SDL_GetError() + ")" + kNoDisplayHint;
     return false;
   }
   ownsVideo_ = true;
@@ -128,7 +162,7 @@ bool SdlPlatform::Open(const AppOptions& options, bool offscreen, std::string& e
                              options.height, flags);
   if (!window_) {
     error = std::string("cannot open a ") + std::to_string(options.width) + "x" + std::to_string(options.height) +
-            " window on the " + driver_ + " video driver: " + SDL_GetError();
+            " window on the " + driver_ + " video driver: " + SDL_GetError() + (offscreen ? "" : kNoDisplayHint);
     return false;
   }
   context_ = SDL_GL_CreateContext(window_);

@@ -100,14 +100,23 @@ INSTANTIATE_TEST_SUITE_P(Window, RealWindow,
                          ::testing::Values(WindowCase{"xvfb", false, 540, 960}, WindowCase{"offscreen", true, 360, 640}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// With no display the game says so in one line naming the ways to run without one, rather
+// than running on unseen (SDL's own last resort is its offscreen driver).
 TEST(RealWindow, NoDisplayGivesOneClearLineAndFailure) {
   const fs::path dir = TempDir();
-  const ProcessResult r = Shell("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " FF_BINARY_DIR
-                                "/flipfeast --frames 1 --profile " + (dir / "profile").string(),
-                                dir / "err.txt");
-  EXPECT_NE(r.status, 0);
-  EXPECT_EQ(r.err.rfind("flipfeast: ", 0), 0u) << r.err;
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  for (const char* env : {"SDL_VIDEODRIVER=x11", "-u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR"}) {
+    SCOPED_TRACE(env);
+    // A console's graphics card is a display of its own.
+    if (std::string(env).find("-u SDL") == 0 && fs::exists("/dev/dri")) continue;
+    const ProcessResult r = Shell(std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + env + " " FF_BINARY_DIR
+                                  "/flipfeast --frames 1 --profile " + (dir / "profile").string(),
+                                  dir / "err.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("flipfeast: no display", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("--offscreen"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+  }
   fs::remove_all(dir);
 }
 
