@@ -40,7 +40,7 @@ std::string CommandLine::Usage() {
          "  --frames N          exit with status 0 after N frames\n"
          "  --seed N            seed of the game's random numbers (default: from the system's entropy)\n"
          "  --profile DIR       folder of prefs.db and analytics.db (default: per-user data folder)\n"
-         "  --data DIR          folder of the game data (default: the installed data/)\n"
+         "  --data DIR          folder of the game data (default: FF_DATA_DIR, else this tree's data/)\n"
          "  --window WxH        window size in pixels (default 540x960)\n"
          "  --screenshot FILE   write the last rendered frame to FILE (PNG) at exit\n"
          "  --fps               show the frame-time overlay\n"
@@ -59,6 +59,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
   auto& o = cl.options;
   o.appName = kAppName;
   o.title = "Flip Feast";
+  bool levelsGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -96,6 +97,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         error = "--levels needs a whole number of levels, not '" + v + "'";
         return std::nullopt;
       }
+      levelsGiven = true;
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       if (!ParseNumber(v, o.seed)) {
@@ -140,6 +142,11 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       error = "unknown option '" + a + "' (see --help)";
       return std::nullopt;
     }
+  }
+  // A level count only means something to the solver's run.
+  if (levelsGiven && !o.autoplay) {
+    error = "--levels needs --autoplay: it counts the levels the solver wins";
+    return std::nullopt;
   }
   // Without --seed every run draws its own numbers (A/B variant, reward foods, key
   // pieces); with it a run replays exactly.

@@ -132,11 +132,13 @@ std::string Key(const Layout& layout) {
   return best;
 }
 
-int Usage() {
+// The usage: asked for (--help) on standard output with status 0, after a bad argument on
+// standard error with status 2.
+int Usage(bool asked = false) {
   std::fputs("usage: flipfeast-levelgen [--seed N] [--count N] [--tries N] [--out TABLE]\n"
              "  writes the level table (default: standard output); default seed 2026, 160 levels,\n"
-             "  200 random layouts tried per level\n", stderr);
-  return 2;
+             "  200 random layouts tried per level\n", asked ? stdout : stderr);
+  return asked ? 0 : 2;
 }
 
 }  // namespace
@@ -147,6 +149,7 @@ int main(int argc, char** argv) {
   std::string out;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--help" || a == "-h") return Usage(true);
     if (i + 1 >= argc) return Usage();
     const std::string v = argv[++i];
     try {

@@ -3,6 +3,7 @@
 //   check FILE          every level: solvable, distinct solutions, random win share
 //   solve FILE LEVEL    one shortest solution of a level (numbered from 1)
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,7 @@ constexpr const char* kUsage =
     "\n"
     "convert  turns the designers' table (6 lines a level, a label cell, then 4 codes a row;\n"
     "         a final line break is ignored) into the catalogue JSON; OUT is rewritten, and\n"
-    "         nothing is written when the result is not a valid catalogue.\n"
+    "         nothing is written for a malformed table, whose wrong line is named.\n"
     "check    for each level: solvable or not (levels 1-5 under the tutorial rule), distinct\n"
     "         solutions up to --cap (default 1000000), the share of --samples random plays\n"
     "         (default 1000, --seed default 1) that win, and the exact chance that a player\n"
@@ -60,6 +61,39 @@ std::string Percent(double share) {
   return buf;
 }
 
+// What is wrong with the designers' table, named by its line ("" when nothing is): each
+// line holds 4 whole-number codes, after a label cell on a level's first line; empty cells
+// do not count, as the converter drops them. The JSON made from a bad table would only say
+// where in itself it broke, a place the designer never sees.
+std::string TableProblem(const std::string& table) {
+  std::istringstream in(table);
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    const int level = (n - 1) / 6 + 1, row = (n - 1) % 6 + 1;
+    const std::string where = "line " + std::to_string(n) + " (level " + std::to_string(level) + ", row " +
+                              std::to_string(row) + ")";
+    std::vector<std::string> codes;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) {
+      const size_t first = cell.find_first_not_of(" \t\r"), last = cell.find_last_not_of(" \t\r");
+      if (first != std::string::npos) codes.push_back(cell.substr(first, last - first + 1));
+    }
+    if (row == 1 && !codes.empty()) codes.erase(codes.begin());  // the label
+    if (codes.size() != 4)
+      return where + " has " + std::to_string(codes.size()) + " codes" + (row == 1 ? " after its label" : "") +
+             ", expected 4";
+    for (size_t c = 0; c < codes.size(); ++c) {
+      int32_t value = 0;
+      const char* end = codes[c].data() + codes[c].size();
+      const auto [p, ec] = std::from_chars(codes[c].data(), end, value);
+      if (ec != std::errc() || p != end)
+        return where + ", code " + std::to_string(c + 1) + ": '" + codes[c] +
+               "' is not a code (-1 empty, 0 cover, a food's number)";
+    }
+  }
+  return "";
+}
+
 int Convert(const std::string& tablePath, const std::string& outPath) {
   auto table = ReadFile(tablePath);
   if (!table) return Fail("cannot read " + tablePath);
@@ -69,6 +103,7 @@ int Convert(const std::string& tablePath, const std::string& outPath) {
   const size_t lines = static_cast<size_t>(std::count(table->begin(), table->end(), '\n')) + 1;
   if (lines % 6 != 0)
     return Fail(tablePath + ": the table has " + std::to_string(lines) + " lines; each level is exactly 6 lines");
+  if (const std::string problem = TableProblem(*table); !problem.empty()) return Fail(tablePath + ": " + problem);
   ff::Log::SetMinLevel(ff::LogLevel::Warning);  // the converter logs the whole JSON at info
   const std::string json = ParseLevelModel::ConvertText(*table);
   const LevelCatalog::Result parsed = LevelCatalog::Parse(json);

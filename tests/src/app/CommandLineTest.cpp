@@ -22,6 +22,7 @@ TEST(CommandLine, BadArgumentsAreRefusedWithOneLineNamingThem) {
       {{"--window", "0x10"}, "--window needs WIDTHxHEIGHT in pixels, not '0x10'"},
       {{"--page", "shop"}, "--page needs settings, food or gift, not 'shop'"},
       {{"--bogus"}, "unknown option '--bogus' (see --help)"},
+      {{"--levels", "0"}, "--levels needs --autoplay: it counts the levels the solver wins"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -31,6 +32,7 @@ TEST(CommandLine, BadArgumentsAreRefusedWithOneLineNamingThem) {
   std::string error;
   const auto cl = CommandLine::Parse({"--profile", "/tmp/p", "--data", "d", "--page", "settings"}, error);
   ASSERT_TRUE(cl) << error;
+  EXPECT_TRUE(CommandLine::Parse({"--levels", "3", "--autoplay", "--headless"}, error)) << error;
   EXPECT_EQ(cl->options.page, "settings");
   EXPECT_EQ(cl->options.profileDir, "/tmp/p");
   EXPECT_EQ(cl->options.dataDir, "d");

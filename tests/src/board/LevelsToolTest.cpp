@@ -72,15 +72,65 @@ TEST_F(LevelsTool, CheckFailsOnABadRecordOrAnUnsolvableLevel) {
 TEST_F(LevelsTool, ANumberBeyondADoubleIsOneLineAndExitOneInEverySubcommand) {
   const std::string catalogue = Write("huge.json", R"([{"lvId":0,"arrange2DList":[[0,0,1e400,-1]]}])");
   const std::string table = Write("huge.txt", "1,0,0,1e400,-1\n,-1,-1,-1,-1\n,-1,-1,-1,-1\n,-1,-1,-1,-1\n,-1,-1,-1,-1\n,-1,-1,-1,-1\n");
-  for (const std::string& args :
-       {"check " + catalogue, "solve " + catalogue + " 1", "convert " + table + " " + (dir_ / "out.json").string()}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"check " + catalogue, "number overflow parsing '1e400'"},
+      {"solve " + catalogue + " 1", "number overflow parsing '1e400'"},
+      {"convert " + table + " " + (dir_ / "out.json").string(), "line 1 (level 1, row 1), code 3: '1e400'"},
+  };
+  for (const auto& [args, problem] : cases) {
     SCOPED_TRACE(args);
     const ToolRun r = Tool(args);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
-    EXPECT_NE(r.output.find("number overflow parsing '1e400'"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(problem), std::string::npos) << r.output;
   }
   EXPECT_FALSE(fs::exists(dir_ / "out.json"));
+}
+
+// A mistake in the designers' table is named by the table's own line, never by where the
+// JSON made from it breaks, and nothing is written.
+TEST_F(LevelsTool, ConvertNamesTheLineOfTheTableThatIsWrong) {
+  const std::string good = ",-1,-1,-1,-1\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"1,-1,1,0,-1\n,-1,-1,0\n" + good + good + good + good, "line 2 (level 1, row 2) has 3 codes, expected 4"},
+      {"1,-1,1,0,-1\n" + good + good + good + good + good + "2,-1,x,0,-1\n" + good + good + good + good + good,
+       "line 7 (level 2, row 1), code 2: 'x' is not a code"},
+      // Spaces around a code are the designer's; inside one they would silently join two.
+      {"1,-1,1,0,-1\n,-1,-1, 0 ,1 2\n" + good + good + good + good, "line 2 (level 1, row 2), code 4: '1 2'"},
+      {"1,-1,1,0,-1\n,-1,-1,0,1.5\n" + good + good + good + good, "line 2 (level 1, row 2), code 4: '1.5'"},
+      {",-1,1,0,-1\n" + good + good + good + good + good, "line 1 (level 1, row 1) has 3 codes after its label"},
+  };
+  const std::string out = (dir_ / "out.json").string();
+  for (const auto& [table, problem] : cases) {
+    SCOPED_TRACE(table);
+    const ToolRun r = Tool("convert " + Write("t.txt", table) + " " + out);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+    EXPECT_NE(r.output.find(problem), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(out));
+  }
+  // Windows line ends and spaces around codes are fine.
+  const ToolRun crlf = Tool("convert " + Write("crlf.txt", "1, -1,1,0,-1\r\n,-1,-1,0,-1\r\n,-1,-1,-1,-1\r\n"
+                                                         ",-1,-1,-1,-1\r\n,-1,-1,-1,-1\r\n,-1,-1,-1,-1\r\n") + " " + out);
+  EXPECT_EQ(crlf.exitCode, 0) << crlf.output;
+}
+
+// levelgen's usage: asked for, on standard output with status 0; after a bad option, on
+// standard error with status 2, as the game's.
+TEST_F(LevelsTool, LevelgenHelpExitsZeroAndABadOptionTwo) {
+  const std::string gen = std::string(FF_BINARY_DIR) + "/flipfeast-levelgen";
+  // The stream read is standard output for --help, standard error for the bad option.
+  for (const auto& [args, status] : {std::pair{"--help 2>/dev/null", 0}, std::pair{"--bogus 1 2>&1 >/dev/null", 2}}) {
+    SCOPED_TRACE(args);
+    FILE* p = popen((gen + " " + args).c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[512];
+    std::string text;
+    while (size_t n = fread(buf, 1, sizeof buf, p)) text.append(buf, n);
+    const int raw = pclose(p);
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, status);
+    EXPECT_EQ(text.rfind("usage: flipfeast-levelgen", 0), 0u) << text;
+  }
 }
 
 TEST_F(LevelsTool, ConvertRewritesTheCatalogueAndSolvePrintsTheMoves) {
