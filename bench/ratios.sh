@@ -14,11 +14,7 @@
 #   FF_NO_BUILD=1    use build/release as it is
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-floors="${1:-${FF_FLOORS:-}}"
-if [[ -z "$floors" ]]; then
-  floors="$top/../shared/floors"
-  [[ -d "$floors" ]] || floors="/work/shared/floors"
-fi
+floors="${1:-${FF_FLOORS:-$top/../shared/floors}}"
 [[ -f "$floors/tween_floor.cpp" && -f "$floors/window_floor.c" && -f "$floors/scene_floor.c" ]] || {
   echo "ratios: no floors in $floors (give the folder as the argument or in FF_FLOORS)" >&2
   exit 2
