@@ -6,7 +6,10 @@ cd "$(dirname "$0")/.."
 # Debian's emscripten finds its JavaScript tools (acorn) in Debian's node module folder.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 scripts/web-deps.sh
-if [[ ! -f build/web/CMakeCache.txt ]]; then
-  emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
+# FF_WEB_DEPS, as web-deps.sh reads it, says where the libraries are.
+prefix=$(realpath -m "${FF_WEB_DEPS:-build/web-deps}/prefix")
+if [[ ! -f build/web/CMakeCache.txt ]] || ! grep -qxF "FF_WEB_DEPS:PATH=$prefix" build/web/CMakeCache.txt; then
+  emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DFF_WEB_DEPS="$prefix" >/dev/null
 fi
 cmake --build build/web -j"$(nproc)"

@@ -122,7 +122,7 @@ uint64_t UiRenderBridge::Hash(const UiDrawList& list) {
     mix(h, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(c.meshRoot)));
     mix(h, two(c.clip.x, c.clip.y)), mix(h, two(c.clip.width, c.clip.height));
   }
-  mix(h, list.vertices.size() << 32 | list.indices.size());
+  mix(h, static_cast<uint64_t>(list.vertices.size()) << 32 | list.indices.size());
   return h;
 }
 
