@@ -4,11 +4,15 @@
 //
 //   modelpreview OUT.png [--data DIR] [--variants] [--only Name,Name] [--cell PX] [--stats]
 //
-// Without --variants: one cell per food (whole). With --variants: whole, one bite, two
-// bites and locked side by side for each food.
+// Without --variants: one cell per model (whole). With --variants: whole, one bite, two
+// bites and locked side by side for each. --only names foods of the catalogue and the Key,
+// NewFoodLabel and Plate templates, in any case; a name that is none of them is an error
+// (exit 2), as are bad options. A file that cannot be read or written exits 1.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -128,43 +132,79 @@ const json* FindComponent(const json& t, const std::string& type) {
   return nullptr;
 }
 
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "modelpreview: %s (see --help)\n", problem.c_str());
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out, data = FF_DEFAULT_DATA_DIR, only;
+  std::string out, data = FF_DEFAULT_DATA_DIR;
+  std::vector<std::string> only;  // as given; empty draws everything
   bool variants = false, stats = false;
   int cell = 180;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--data" && i + 1 < argc) data = argv[++i];
-    else if (a == "--only" && i + 1 < argc) only = "," + std::string(argv[++i]) + ",";
-    else if (a == "--variants") variants = true;
+    const bool takesValue = a == "--data" || a == "--only" || a == "--cell";
+    if (takesValue && i + 1 == argc) return Usage(a + " needs a value");
+    if (a == "--data") data = argv[++i];
+    else if (a == "--only") {
+      std::stringstream names(argv[++i]);
+      for (std::string name; std::getline(names, name, ',');)
+        if (!name.empty()) only.push_back(name);
+      if (only.empty()) return Usage("--only names no model");
+    } else if (a == "--variants") variants = true;
     else if (a == "--stats") stats = true;
-    else if (a == "--cell" && i + 1 < argc) cell = std::atoi(argv[++i]);
-    else if (a == "--help") {
+    else if (a == "--cell") {
+      char* end = nullptr;
+      const long px = std::strtol(argv[++i], &end, 10);
+      if (end == argv[i] || *end || px < 1 || px > 4096) return Usage("--cell wants a whole number of pixels, 1 to 4096");
+      cell = int(px);
+    } else if (a == "--help") {
       std::puts("modelpreview OUT.png [--data DIR] [--variants] [--only Name,Name] [--cell PX] [--stats]");
       return 0;
-    } else out = a;
+    } else if (a.starts_with("--")) return Usage("unknown option " + a);
+    else if (!out.empty()) return Usage("two output files given");
+    else out = a;
   }
-  if (out.empty()) {
-    std::fprintf(stderr, "modelpreview: no output file given (see --help)\n");
-    return 2;
-  }
+  if (out.empty()) return Usage("no output file given");
   try {
+    // Every food of the catalogue, then the other templates, each by the name --only uses.
     const json foods = ReadJson(data + "/GameData/Food.json");
-    std::vector<std::pair<std::string, json>> models;
+    std::vector<std::pair<std::string, std::string>> all;  // label, template path
     for (size_t i = 0; i < foods.size(); ++i) {
       const std::string name = foods[i].get<std::string>();
-      if (!only.empty() && only.find("," + name + ",") == std::string::npos) continue;
-      models.push_back({std::to_string(i) + " " + name, ReadJson(data + "/Prefabs/Cubes/" + name + ".json")});
+      all.push_back({name, data + "/Prefabs/Cubes/" + name + ".json"});
     }
-    if (only.empty() || only.find(",Key,") != std::string::npos)
-      for (const char* extra : {"Key", "NewFoodLabel", "Plate"})
-        models.push_back({extra, ReadJson(data + "/Prefabs/" + std::string(extra) + ".json")});
+    for (const char* extra : {"Key", "NewFoodLabel", "Plate"})
+      all.push_back({extra, data + "/Prefabs/" + std::string(extra) + ".json"});
+    std::vector<std::string> unknown = only;
+    std::vector<std::pair<std::string, json>> models;
+    for (size_t i = 0; i < all.size(); ++i) {
+      const auto& [name, path] = all[i];
+      const std::string key = Lower(name);
+      const auto named = [&](const std::string& o) { return Lower(o) == key; };
+      if (!only.empty() && std::none_of(only.begin(), only.end(), named)) continue;
+      std::erase_if(unknown, named);
+      models.push_back({i < foods.size() ? std::to_string(i) + " " + name : name, ReadJson(path)});
+    }
+    if (!unknown.empty()) {
+      std::string list;
+      for (const std::string& name : unknown) list += (list.empty() ? "" : ", ") + name;
+      std::fprintf(stderr, "modelpreview: no model named %s (the foods of %s/GameData/Food.json, Key, "
+                   "NewFoodLabel, Plate)\n", list.c_str(), data.c_str());
+      return 2;
+    }
 
     const int per = variants ? 4 : 1;
-    const int cols = variants ? 8 : 7;
     const int items = int(models.size()) * per;
+    const int cols = std::min(variants ? 8 : 7, items);
     const int rows = (items + cols - 1) / cols;
     Image img(cols * cell, rows * cell);
     for (int y = 0; y < img.h; ++y)
