@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Writes the food catalogue (data/GameData/Food.json) and the food, key, new-food label
-and plate templates (data/Prefabs/...) from the descriptions below. Edit here, run it, then
-look at the models with `modelpreview sheet.png`.
+and plate templates (data/Prefabs/...) from the descriptions below; `--out DIR` writes them
+under DIR instead. Edit here, never the output, run it, then look at the models with
+`modelpreview sheet.png`.
 
 Catalogue order is the food identity: entry 0 is the cover; 12, 14, 15, 22, 26 and 35 are
 the reward foods, so they get the richest looks. Pieces lie in the x-y plane, about 0.9
 across; the z size is the thickness and the collider's z size."""
+import argparse
 import json
+import math
 import os
 import sys
 
@@ -271,8 +274,44 @@ def key_template():
     ]}
 
 
+# The badge's "NEW": each letter is strokes between points of its own box, in thousandths
+# of a unit (x across, y up from the baseline). Letters stand side by side with one gap and
+# the word is centred on the badge; a stroke is a thin slab from point to point, longer by
+# its width so that strokes meet with square caps.
+LETTER_HEIGHT, LETTER_GAP, STROKE = 65, 43, 21
+LETTERS = {
+    "N": (45, [[(0, 0), (0, 65)], [(45, 0), (45, 65)], [(0, 65), (45, 0)]]),
+    "E": (31, [[(0, 0), (0, 65)], [(0, 65), (31, 65)], [(0, 32.5), (25, 32.5)], [(0, 0), (31, 0)]]),
+    "W": (73, [[(0, 65), (14.88, 0), (36.5, 51.87), (58.12, 0), (73, 65)]]),
+}
+
+
+def lettering(word, z):
+    """Letter strokes of `word` as FoodModel slabs, named Letter1, Letter2, ..."""
+    widths = [LETTERS[c][0] for c in word]
+    x = -(sum(widths) + LETTER_GAP * (len(word) - 1)) / 2
+    nodes = []
+    for c in word:
+        width, lines = LETTERS[c]
+        for line in lines:
+            for (x0, y0), (x1, y1) in zip(line, line[1:]):
+                dx, dy = x1 - x0, y1 - y0
+                at = [round((x + (x0 + x1) / 2) / 1000, 4) + 0.0,
+                      round(((y0 + y1) / 2 - LETTER_HEIGHT / 2) / 1000, 4) + 0.0, z]
+                nodes.append({"name": f"Letter{len(nodes) + 1}", "position": at,
+                              "rotation": [0, 0, round(math.degrees(math.atan2(dy, dx)), 2) + 0.0],
+                              "components": [{"type": "FoodModel", "shape": "slab",
+                                              "size": [round((math.hypot(dx, dy) + STROKE) / 1000, 4), STROKE / 1000],
+                                              "thickness": 0.01, "around": 12, "color": "#FFFFFF",
+                                              "sideColor": "#FFE3E9", "unlockMaterial": {"gloss": 0.4},
+                                              "lockMaterial": LOCK}]})
+        x += width + LETTER_GAP
+    return nodes
+
+
 def label_template():
-    # A red ribbon badge with a cream border; the "NEW" text is drawn over it by the UI.
+    # A red ribbon badge with a cream border and white letters raised on its face, towards
+    # the player (negative z).
     return {"name": "NewFoodLabel", "layer": 0, "children": [
         part("TailLeft", [-0.1, -0.07, 0.004], {"shape": "wedge", "size": [0.1, 0.14], "thickness": 0.02, "around": 24,
                                                 "color": "#C9183A", "unlockMaterial": UNLOCK, "lockMaterial": LOCK},
@@ -283,7 +322,7 @@ def label_template():
         part("Badge", [0, 0, 0], {"shape": "roundedSlab", "size": [0.42, 0.17], "corner": 0.6, "thickness": 0.03, "around": 40,
                                   "color": "#FF3B5C", "bands": [band(0.8, 1, "#FFF3D6")], "sideColor": "#D81F43",
                                   "unlockMaterial": {"gloss": 0.6}, "lockMaterial": LOCK}),
-    ]}
+    ] + lettering("NEW", -0.0195)}
 
 
 def plate_template():
@@ -304,18 +343,21 @@ def write(path, obj):
 
 
 def main():
+    parser = argparse.ArgumentParser(description="Writes the food catalogue and templates.")
+    parser.add_argument("--out", default=os.path.join(ROOT, "data"),
+                        help="data folder to write into (default: this tree's data/)")
+    out = parser.parse_args().out
     names = [f[0] for f in FOODS]
     assert len(names) >= 40 and len(set(names)) == len(names)
     for i, f in enumerate(FOODS):
         shiny = len(f) > 2 and f[2]
         assert shiny == (i in REWARD_INDICES), (i, f[0])
-    write(os.path.join(ROOT, "data/GameData/Food.json"), names)
+    write(os.path.join(out, "GameData/Food.json"), names)
     for f in FOODS:
-        write(os.path.join(ROOT, "data/Prefabs/Cubes", f[0] + ".json"),
-              food_template(f[0], f[1], len(f) > 2 and f[2]))
-    write(os.path.join(ROOT, "data/Prefabs/Key.json"), key_template())
-    write(os.path.join(ROOT, "data/Prefabs/NewFoodLabel.json"), label_template())
-    write(os.path.join(ROOT, "data/Prefabs/Plate.json"), plate_template())
+        write(os.path.join(out, "Prefabs/Cubes", f[0] + ".json"), food_template(f[0], f[1], len(f) > 2 and f[2]))
+    write(os.path.join(out, "Prefabs/Key.json"), key_template())
+    write(os.path.join(out, "Prefabs/NewFoodLabel.json"), label_template())
+    write(os.path.join(out, "Prefabs/Plate.json"), plate_template())
     print(f"{len(names)} foods written", file=sys.stderr)
 
 
