@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,12 @@
 // With FF_REWARD_SHEET=<folder>, draws each reward screen in the real game scene through
 // SDL's offscreen driver at two phone sizes and writes <folder>/<screen>-<w>x<h>.png, for
 // looking at them; without it there is nothing to do.
+
+// The real GL driver runs in-process here; Mesa keeps a few allocations past its unload at
+// exit, which a sanitizer build would report as leaks of this binary. Leak checking is off
+// for this binary alone, so the other scene tests keep it.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+
 namespace {
 
 struct Size {
@@ -38,6 +45,8 @@ class RewardSheet : public ::testing::TestWithParam<Size> {};
 TEST_P(RewardSheet, WritesEachScreen) {
   const char* dir = std::getenv("FF_REWARD_SHEET");
   if (!dir) GTEST_SKIP() << "set FF_REWARD_SHEET to a folder to write the screens";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
   ff::Prefs::Default().OpenInMemory();
   ff::Prefs::Default().DeleteAll();
   UserDataModel::ResetInstance();
@@ -68,7 +77,10 @@ TEST_P(RewardSheet, WritesEachScreen) {
     UserDataModel& user = ApplicationModel::User();
     PageManager& pm = *PageManager::Instance();
     const std::string suffix = "-" + std::to_string(o.width) + "x" + std::to_string(o.height) + ".png";
-    auto shot = [&](const std::string& name) { sdl->Gl().SaveScreenshot(std::string(dir) + "/" + name + suffix); };
+    auto shot = [&](const std::string& name) {
+      const std::string path = std::string(dir) + "/" + name + suffix;
+      EXPECT_TRUE(sdl->Gl().SaveScreenshot(path)) << "cannot write " << path;
+    };
 
     user.SetMoneyCount(420);
     user.rewardFoodSchedule->SetCurrentSchedule(40);
