@@ -777,7 +777,9 @@ void GlRenderer::DrawOverlay(size_t pass, const DrawList2D& list, int width, int
       continue;
     }
     for (size_t part = 0; part < parts; ++part) {
-      const auto [first, count] = partRanges_[k * parts + part];
+      // Named copies, not a structured binding: the browser build's compiler cannot capture
+      // one in the lambda below.
+      const uint32_t first = partRanges_[k * parts + part].first, count = partRanges_[k * parts + part].second;
       if (count == 0) continue;
       InRegionOf(damage_.Rects()[part], c.clipped ? &c.clip : nullptr, [&] {
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
