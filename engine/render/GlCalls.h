@@ -13,7 +13,7 @@
   X(glCheckFramebufferStatus) X(glClear) X(glClearColor) X(glColorMask) X(glCompileShader) X(glCreateProgram)   \
   X(glCreateShader) X(glDeleteBuffers) X(glDeleteFramebuffers) X(glDeleteProgram) X(glDeleteRenderbuffers)      \
   X(glDeleteShader) X(glDeleteTextures) X(glDeleteVertexArrays) X(glDepthFunc) X(glDepthMask) X(glDisable)      \
-  X(glDrawElements) X(glDrawRangeElements) X(glEnable) X(glEnableVertexAttribArray) X(glFlush)                  \
+  X(glDrawArrays) X(glDrawElements) X(glDrawRangeElements) X(glEnable) X(glEnableVertexAttribArray) X(glFlush) \
   X(glFramebufferRenderbuffer) X(glFrontFace) X(glGenBuffers) X(glGenFramebuffers) X(glGenRenderbuffers)        \
   X(glGenTextures) X(glGenVertexArrays) X(glGetError) X(glGetFramebufferAttachmentParameteriv) X(glGetIntegerv) \
   X(glGetProgramInfoLog) X(glGetProgramiv) X(glGetShaderInfoLog) X(glGetShaderiv) X(glGetString)                \

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "board/FoodController.h"
 #include "platform/RecordedGlPlatform.h"
+#include "render/Redraw.h"
 #include "support/GameSceneFixture.h"
 
 namespace {
@@ -51,6 +53,28 @@ TEST_F(GameSceneFrame, RedrawnFrameReusesWhatIsOnTheGpu) {
     EXPECT_EQ(r.Count(e), 0u) << ff::GlEntryName(e);
   EXPECT_EQ(gl->Gl().DrawCalls(),
             static_cast<int>(r.Count(GlEntry::glDrawRangeElements) + r.Count(GlEntry::glDrawElements)));
+}
+
+// On a target that keeps its pixels, a flip redraws the parts around the moving stacks:
+// scissored, the 2D from copies of only its triangles there, a small share of the screen
+// (the HUD changing its shape, as the undo button does once there is a move, redraws whole).
+TEST_F(GameSceneFrame, AFlipOnAKeptTargetRedrawsOnlyItsParts) {
+  ASSERT_TRUE(Settle());
+  gl->Gl().SetPreservesFrames(true);
+  ff::Redraw::Request();
+  app->RunFrames(1);
+  EXPECT_EQ(gl->Gl().RedrawnPixels(), 540 * 960) << "the first frame on it is whole";
+  int small = 0;
+  Recorder().Clear();
+  Swipe(Board().RootAt({0, 1})->GetNode().Position(), {1, 0});
+  for (int i = 0; i < 8; ++i) {
+    app->RunFrames(1);
+    small += gl->Gl().LastFrameDrawn() && gl->Gl().RedrawnPixels() < 540 * 960 / 10;
+  }
+  EXPECT_GE(small, 5);
+  const ff::GlRecorder& r = Recorder();
+  EXPECT_GT(r.Count(GlEntry::glScissor), 0u);
+  EXPECT_GT(r.Count(GlEntry::glDrawArrays), 0u) << "the 2D in parts";
 }
 
 }  // namespace
