@@ -15,7 +15,6 @@
 #include "platform/App.h"
 #include "prefs/Prefs.h"
 #include "scene/Resources.h"
-#include "services/analytics/StatisticsController.h"
 
 std::vector<LevelDataModel> ApplicationModel::levelDataList;
 
@@ -249,21 +248,12 @@ void ApplicationModel::ChangeRewardFoodSchedule() {
   schedule.SetRewardFoodIndex(candidates[static_cast<size_t>(r)]);
 }
 
-namespace {
-void LogCoin(const char* event, int32_t coinNum, const std::string& productType,
-             const std::optional<std::string>& origin) {
-  AttributeMap map{{"coin_num", coinNum}, {"product_type", productType}};
-  if (origin) map.Set("origin", *origin);
-  StatisticsController::LogEvent(event, map);
-}
-}  // namespace
-
 void ApplicationModel::LogObtainCoin(int32_t coinNum, const std::string& productType,
                                      const std::optional<std::string>& origin) {
-  LogCoin("obtain_coin", coinNum, productType, origin);
+  if (coinReport) coinReport("obtain_coin", coinNum, productType, origin);
 }
 
 void ApplicationModel::LogConsumeCoin(int32_t coinNum, const std::string& productType,
                                       const std::optional<std::string>& origin) {
-  LogCoin("consume_coin", coinNum, productType, origin);
+  if (coinReport) coinReport("consume_coin", coinNum, productType, origin);
 }

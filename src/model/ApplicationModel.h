@@ -74,6 +74,12 @@ class ApplicationModel {
   static void UnLockFood(int32_t foodIdx);
   static std::vector<int32_t> GetLockFoodListExceptRewardFood();
   static void ChangeRewardFoodSchedule();
+  // Coin gains and spendings go out through `coinReport` as "obtain_coin" and
+  // "consume_coin"; analytics points it at itself when it starts, and until then they go
+  // nowhere.
+  using CoinReport = void (*)(const char* event, int32_t coinNum, const std::string& productType,
+                              const std::optional<std::string>& origin);
+  static inline CoinReport coinReport = nullptr;
   static void LogObtainCoin(int32_t coinNum, const std::string& productType,
                             const std::optional<std::string>& origin = std::nullopt);
   static void LogConsumeCoin(int32_t coinNum, const std::string& productType,

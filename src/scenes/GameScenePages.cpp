@@ -1,6 +1,6 @@
+#include "presentation/UiElement.h"
 #include "scenes/GameScenePages.h"
 #include "scenes/ScreenWidgets.h"
-#include "scenes/UiElement.h"
 
 #include <cmath>
 #include <string>
@@ -8,6 +8,7 @@
 #include "board/GameManager.h"
 #include "model/ApplicationModel.h"
 #include "model/PendingCoins.h"
+#include "platform/App.h"
 #include "presentation/FlyCoinManager.h"
 #include "presentation/ObjectPool.h"
 #include "presentation/icons/Icons.h"
@@ -31,7 +32,6 @@
 #include "ui/pages/KeyRewardBoxController.h"
 #include "ui/pages/PageManager.h"
 #include "ui/pages/PagesAutoPlayer.h"
-#include "platform/App.h"
 
 namespace {
 

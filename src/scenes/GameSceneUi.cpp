@@ -1,6 +1,6 @@
+#include "presentation/UiElement.h"
 #include "scenes/GameSceneUi.h"
 #include "scenes/ScreenWidgets.h"
-#include "scenes/UiElement.h"
 
 #include <string>
 #include <vector>
@@ -10,12 +10,12 @@
 #include "presentation/icons/Icons.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
+#include "services/ads/BannerInset.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
-#include "services/ads/BannerInset.h"
 #include "ui/UiTheme.h"
 #include "ui/game/GamePage.h"
 #include "ui/game/GamePageKey.h"

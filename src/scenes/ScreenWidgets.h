@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
+#include "presentation/UiElement.h"
 #include "presentation/icons/Icons.h"
-#include "scenes/UiElement.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"

@@ -1,10 +1,14 @@
-// The engine stands alone: nothing under engine/ may include a header of the game.
+// The engine stands alone: nothing under engine/ may include a header of the game. The
+// game's own folders stand on one another in one order: each includes only the rooms
+// below it (see docs/architecture.md).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,10 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const std::regex kInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
+
 // Every quoted include under `engine` that does not name a file of the engine, as
 // "file:line: include". Includes are relative to `engine` or to the including file.
 std::vector<std::string> ForeignIncludes(const fs::path& engine) {
-  static const std::regex kInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
   std::vector<std::string> out;
   const fs::path root = fs::weakly_canonical(engine);
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
@@ -37,6 +42,81 @@ std::vector<std::string> ForeignIncludes(const fs::path& engine) {
       if (!inside) out.push_back(fs::relative(file, root).string() + ":" + std::to_string(n) + ": " + m[1].str());
     }
   }
+  return out;
+}
+
+// The room of a file under `src`: its first folder, but the food models and the icons
+// are libraries standing on the engine alone, so rooms of their own.
+std::string RoomOf(const fs::path& rel) {
+  auto it = rel.begin();
+  std::string room = it->string();
+  if (room == "presentation" && ++it != rel.end() && (*it == "food" || *it == "icons")) room += "/" + it->string();
+  return room;
+}
+
+// Every quoted include under `src` that reaches another room's file, as
+// {from room, to room, "file:line: include"}. An include is looked up under `src` first
+// (its include root), then beside the including file; one naming no file of `src` is the
+// engine's and not counted.
+struct CrossInclude {
+  std::string from, to, where;
+};
+std::vector<CrossInclude> CrossRoomIncludes(const fs::path& src) {
+  std::vector<CrossInclude> out;
+  const fs::path root = fs::weakly_canonical(src);
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const fs::path& file = entry.path();
+    if (!entry.is_regular_file() || (file.extension() != ".h" && file.extension() != ".cpp")) continue;
+    const fs::path rel = fs::relative(file, root);
+    if (++rel.begin() == rel.end()) continue;  // a file at the top, in no room
+    std::ifstream in(file);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+      std::smatch m;
+      if (!std::regex_search(line, m, kInclude)) continue;
+      for (const fs::path& base : {root, file.parent_path()}) {
+        const fs::path target = fs::weakly_canonical(base / m[1].str());
+        const fs::path to = target.lexically_relative(root);
+        if (!fs::is_regular_file(target) || to.empty() || *to.begin() == "..") continue;
+        if (RoomOf(rel) != RoomOf(to))
+          out.push_back({RoomOf(rel), RoomOf(to), rel.string() + ":" + std::to_string(n) + ": " + m[1].str()});
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+// The game's rooms from the ground up, each with the rooms it may include. A room may
+// name only rooms listed before it, so no two rooms can need each other.
+const std::vector<std::pair<std::string, std::set<std::string>>>& Rooms() {
+  static const std::vector<std::pair<std::string, std::set<std::string>>> kRooms = {
+      {"model", {}},
+      {"presentation/food", {}},
+      {"presentation/icons", {}},
+      {"presentation", {"model", "presentation/food", "presentation/icons"}},
+      {"services", {"model", "presentation", "presentation/icons"}},
+      // The game flow still lives in the board's room and reaches the pages from there.
+      {"board", {"model", "presentation", "presentation/food", "services", "ui"}},
+      {"ui", {"model", "board", "presentation", "presentation/food", "presentation/icons", "services"}},
+      {"scenes", {"model", "board", "presentation", "presentation/food", "presentation/icons", "services", "ui"}},
+      {"app", {"model", "board", "presentation", "presentation/food", "presentation/icons", "services", "ui", "scenes"}},
+  };
+  return kRooms;
+}
+
+// The includes that break the rooms' rules, one line each.
+std::vector<std::string> BrokenRoomRules(const fs::path& src) {
+  std::map<std::string, std::set<std::string>> allowed(Rooms().begin(), Rooms().end());
+  std::vector<std::string> out;
+  for (const CrossInclude& c : CrossRoomIncludes(src)) {
+    const auto room = allowed.find(c.from);
+    if (room == allowed.end())
+      out.push_back(c.where + " (" + c.from + " is no room of the game's)");
+    else if (!room->second.count(c.to))
+      out.push_back(c.where + " (" + c.from + " may not include " + c.to + ")");
+  }
+  std::sort(out.begin(), out.end());
   return out;
 }
 
@@ -63,6 +143,33 @@ TEST(EngineLayering, EngineIncludesNothingFromTheGame) {
   std::string list;
   for (const std::string& f : found) list += "\n  " + f;
   EXPECT_TRUE(found.empty()) << "engine/ includes files outside the engine:" << list;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SourceLayering, IncludesAcrossRoomsAreJudged) {
+  TempDir tree("rooms");
+  Write(tree.path / "src/model/Rules.h", "#pragma once\n");
+  Write(tree.path / "src/ui/pages/Page.h", "#pragma once\n#include \"model/Rules.h\"\n");
+  Write(tree.path / "src/presentation/food/Food.h", "#pragma once\n");
+  // The engine's ui/ shares the name of the game's; a header only the engine has is no
+  // include of the game's pages.
+  Write(tree.path / "src/model/Rules.cpp",
+        "#include \"model/Rules.h\"\n#include \"ui/Button.h\"\n#include \"../ui/pages/Page.h\"\n");
+  Write(tree.path / "src/presentation/Look.h", "#include \"presentation/food/Food.h\"\n#include \"ui/pages/Page.h\"\n");
+  Write(tree.path / "src/extras/Thing.h", "#include \"model/Rules.h\"\n");
+  EXPECT_EQ(BrokenRoomRules(tree.path / "src"),
+            (std::vector<std::string>{"extras/Thing.h:1: model/Rules.h (extras is no room of the game's)",
+                                      "model/Rules.cpp:3: ../ui/pages/Page.h (model may not include ui)",
+                                      "presentation/Look.h:2: ui/pages/Page.h (presentation may not include ui)"}));
+}
+
+TEST(SourceLayering, GameRoomsIncludeOnlyRoomsBelowThem) {
+  std::string list;
+  for (const std::string& f : BrokenRoomRules(fs::path(FF_SOURCE_DIR) / "src")) list += "\n  " + f;
+  EXPECT_TRUE(list.empty()) << "src/ includes across its rooms' rules:" << list;
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "render/Screen.h"
-#include "services/ads/ADTrader.h"
 
 namespace {
 ADHooks gHooks;
@@ -21,7 +20,6 @@ bool ADUtil::Inited() { return gInited; }
 
 void ADUtil::OnUpdate(float realSeconds) {
   gNow = realSeconds;
-  if (gInited) ADTrader::inst().OnUpdate(realSeconds);
 }
 
 float ADUtil::Now() { return gNow; }

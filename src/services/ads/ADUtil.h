@@ -47,14 +47,15 @@ struct ADHooks {
   std::function<std::string()> userId;  // none: the mediation works without one
 };
 
-// Static entry of the local ad mediation's host side: the hooks and the frame tick.
+// The local ad mediation's host side: the hooks the host gave at set-up and the units'
+// clock. The mediation reads them; this side knows nothing of the mediation.
 class ADUtil {
  public:
   ADUtil() = delete;
   static void Init(ADHooks hooks);
   static const ADHooks& Hooks();
   static bool Inited();
-  // Real seconds since program start, passed in each frame; the units' clock.
+  // Real seconds since program start, set each frame before the mediation's tick.
   static void OnUpdate(float realSeconds);
   static float Now();
   // Pixels per density-independent point. A desktop window stands for a phone, so a point

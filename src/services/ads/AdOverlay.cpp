@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "platform/App.h"
+#include "presentation/icons/Icons.h"
 #include "render/Redraw.h"
 #include "scene/Node.h"
-#include "scenes/AdCardsLayout.h"
 #include "services/ads/ADUtil.h"
+#include "services/ads/AdCardsLayout.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
-#include "presentation/icons/Icons.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"

@@ -4,6 +4,7 @@
 #include "prefs/Prefs.h"
 #include "scene/Node.h"
 #include "scene/SceneManager.h"
+#include "services/ads/ADTrader.h"
 #include "services/ads/ADUtil.h"
 #include "services/ads/NetworkUtils.h"
 #include "services/ads/QuadrelBroker.h"
@@ -56,7 +57,11 @@ void BriskADManager::Start() {
 void BriskADManager::Update() {
   // The mediation's clock: real seconds since program start.
   if (gInstance != this || !instance) return;
-  if (ff::App* app = ff::App::CurrentOrNull()) ADUtil::OnUpdate(static_cast<float>(app->GetClock().RealTime()));
+  ff::App* app = ff::App::CurrentOrNull();
+  if (!app) return;
+  const auto now = static_cast<float>(app->GetClock().RealTime());
+  ADUtil::OnUpdate(now);
+  if (ADUtil::Inited()) ADTrader::inst().OnUpdate(now);
 }
 
 void BriskADManager::OnEnable() {

@@ -1,5 +1,6 @@
 #include "services/analytics/StatisticsController.h"
 
+#include "model/ApplicationModel.h"
 #include "platform/MainThreadDispatcher.h"
 #include "scene/Node.h"
 #include "scene/SceneManager.h"
@@ -18,6 +19,7 @@ StatisticsController* gInstance = nullptr;
 StatisticsController* StatisticsController::Instance() { return gInstance; }
 
 void StatisticsController::Awake() {
+  ApplicationModel::coinReport = &StatisticsController::LogCoin;
   if (gInstance) return;
   gInstance = this;
   if (ff::SceneManager* sm = ff::SceneManager::Current()) sm->DontDestroyOnLoad(&GetNode());
@@ -52,6 +54,13 @@ void StatisticsController::OnDestroy() {
   // No readiness check may still be running when the program's statics go, and nothing
   // held for it is lost.
   AnalyticsManager::Shutdown();
+}
+
+void StatisticsController::LogCoin(const char* event, int32_t coinNum, const std::string& productType,
+                                   const std::optional<std::string>& origin) {
+  AttributeMap map{{"coin_num", coinNum}, {"product_type", productType}};
+  if (origin) map.Set("origin", *origin);
+  LogEvent(event, map);
 }
 
 void StatisticsController::LogEvent(const std::string& eventId, const std::optional<AttributeMap>& attributes) {

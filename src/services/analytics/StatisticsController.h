@@ -19,6 +19,10 @@ class StatisticsController : public ff::Component {
   void OnDestroy() override;
 
   static void LogEvent(const std::string& eventId, const std::optional<AttributeMap>& attributes = std::nullopt);
+  // One coin gain or spending the model reports: coin_num, product_type and, when given,
+  // origin.
+  static void LogCoin(const char* event, int32_t coinNum, const std::string& productType,
+                      const std::optional<std::string>& origin);
   static void LogEventWithParam(const std::string& eventId, const std::optional<AttributeMap>& attributes);
   // "ad_netstate": how long the start-up connectivity check took and what it found.
   static void LogAdNetstate(const std::string& state, double delay);

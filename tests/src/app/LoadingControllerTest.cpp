@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/GameStartup.h"
-#include "app/LoadingController.h"
 #include "audio/AudioSystem.h"
 #include "core/Log.h"
 #include "model/ApplicationModel.h"
@@ -23,6 +22,7 @@
 #include "prefs/Prefs.h"
 #include "scene/Node.h"
 #include "scene/Resources.h"
+#include "scenes/LoadingController.h"
 #include "services/ads/BriskADManager.h"
 #include "support/FakeAnalyticsService.h"
 #include "support/TempDir.h"

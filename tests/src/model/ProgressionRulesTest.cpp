@@ -4,6 +4,7 @@
 #include <set>
 
 #include "support/FakeAnalyticsService.h"
+#include "services/analytics/StatisticsController.h"
 #include "ProfileFixture.h"
 #include "model/GameEventManager.h"
 #include "model/LevelDataModel.h"
@@ -166,6 +167,7 @@ TEST_F(Rules, TheScheduleIndexStepsOneAtATimeToThree) {
 TEST_F(Rules, CoinEventsCarryTheirParametersInOrderWithTheirKinds) {
   FakeAnalytics analytics;
   analytics.Ready();
+  ApplicationModel::coinReport = &StatisticsController::LogCoin;  // as analytics does when it starts
   ApplicationModel::LogObtainCoin(35, "game");
   ApplicationModel::LogConsumeCoin(150, "random_furniture", std::string("shop"));
   ASSERT_EQ(analytics.Names(), (std::vector<std::string>{"obtain_coin", "consume_coin"}));

@@ -1,9 +1,9 @@
-#include "scenes/AdCardsLayout.h"
+#include "services/ads/AdCardsLayout.h"
 
-#include "scene/Node.h"
-#include "scenes/UiElement.h"
-#include "ui/Button.h"
+#include "presentation/UiElement.h"
 #include "presentation/icons/Icons.h"
+#include "scene/Node.h"
+#include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"

@@ -1,4 +1,4 @@
-#include "app/LoadingController.h"
+#include "scenes/LoadingController.h"
 
 #include <algorithm>
 #include <cstdio>
