@@ -9,7 +9,8 @@ scripts/web-deps.sh
 # FF_WEB_DEPS, as web-deps.sh reads it, says where the libraries are.
 prefix=$(realpath -m "${FF_WEB_DEPS:-build/web-deps}/prefix")
 if [[ ! -f build/web/CMakeCache.txt ]] || ! grep -qxF "FF_WEB_DEPS:PATH=$prefix" build/web/CMakeCache.txt; then
+  # emcmake echoes the whole configure command line first; CMake's own messages stay.
   emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DFF_WEB_DEPS="$prefix" >/dev/null
+    -DFF_WEB_DEPS="$prefix" 2>&1 >/dev/null | sed '/^configure: /d' >&2
 fi
 cmake --build build/web -j"$(nproc)"

@@ -4,6 +4,7 @@
 # Emscripten's ports are never used: they download at build time.
 # The header-only libraries (glm, nlohmann/json, fmt, stb) come from the -dev packages'
 # headers; see cmake/web.cmake.
+#   --check   only answers whether they are built (exit 0) or not (exit 1)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${FF_WEB_DEPS:-$root/build/web-deps}
@@ -11,6 +12,7 @@ prefix=$out/prefix
 # Bump when the recipe below changes, so existing trees rebuild.
 stamp=$prefix/.built-3
 [[ -f $stamp ]] && exit 0
+[[ "${1:-}" == "--check" ]] && exit 1
 
 command -v emcc >/dev/null || { echo "web-deps: emcc not found (Debian package emscripten)" >&2; exit 1; }
 command -v dpkg-source >/dev/null || { echo "web-deps: dpkg-source not found (Debian package dpkg-dev)" >&2; exit 1; }
@@ -22,7 +24,7 @@ log=$out/build.log
 rm -rf "$out/src" "$out/build" "$prefix"
 mkdir -p "$out/apt/lists/partial" "$out/apt/cache" "$out/src" "$out/build" "$prefix"
 : >"$log"
-echo "web-deps: building SDL2 and SQLite for the browser into $prefix (log: $log)" >&2
+echo "web-deps: building SDL2 and SQLite for the browser into $prefix, once (log: $log)" >&2
 trap 'echo "web-deps: failed; the last lines of $log:" >&2; tail -n 20 "$log" >&2' ERR
 
 # Debian's source index through an apt set-up of our own: the machine's sources and lists

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,7 +17,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::regex kInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
+// The file a line includes in double quotes, or "" for any other line: blanks, '#',
+// blanks, "include", blanks, then the name between quotes.
+std::string QuotedInclude(const std::string& line) {
+  size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line[i] != '#') return "";
+  i = line.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos || line.compare(i, 7, "include") != 0) return "";
+  i = line.find_first_not_of(" \t", i + 7);
+  if (i == std::string::npos || line[i] != '"') return "";
+  const size_t end = line.find('"', i + 1);
+  return end == std::string::npos ? "" : line.substr(i + 1, end - i - 1);
+}
 
 // Every quoted include under `engine` that does not name a file of the engine, as
 // "file:line: include". Includes are relative to `engine` or to the including file.
@@ -31,15 +41,15 @@ std::vector<std::string> ForeignIncludes(const fs::path& engine) {
     std::ifstream in(file);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
-      std::smatch m;
-      if (!std::regex_search(line, m, kInclude)) continue;
+      const std::string name = QuotedInclude(line);
+      if (name.empty()) continue;
       bool inside = false;
       for (const fs::path& base : {root, file.parent_path()}) {
-        const fs::path target = fs::weakly_canonical(base / m[1].str());
+        const fs::path target = fs::weakly_canonical(base / name);
         const auto rel = target.lexically_relative(root);
         inside = inside || (fs::exists(target) && !rel.empty() && *rel.begin() != "..");
       }
-      if (!inside) out.push_back(fs::relative(file, root).string() + ":" + std::to_string(n) + ": " + m[1].str());
+      if (!inside) out.push_back(fs::relative(file, root).string() + ":" + std::to_string(n) + ": " + name);
     }
   }
   return out;
@@ -72,14 +82,14 @@ std::vector<CrossInclude> CrossRoomIncludes(const fs::path& src) {
     std::ifstream in(file);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
-      std::smatch m;
-      if (!std::regex_search(line, m, kInclude)) continue;
+      const std::string name = QuotedInclude(line);
+      if (name.empty()) continue;
       for (const fs::path& base : {root, file.parent_path()}) {
-        const fs::path target = fs::weakly_canonical(base / m[1].str());
+        const fs::path target = fs::weakly_canonical(base / name);
         const fs::path to = target.lexically_relative(root);
         if (!fs::is_regular_file(target) || to.empty() || *to.begin() == "..") continue;
         if (RoomOf(rel) != RoomOf(to))
-          out.push_back({RoomOf(rel), RoomOf(to), rel.string() + ":" + std::to_string(n) + ": " + m[1].str()});
+          out.push_back({RoomOf(rel), RoomOf(to), rel.string() + ":" + std::to_string(n) + ": " + name});
         break;
       }
     }
@@ -131,7 +141,8 @@ TEST(EngineLayering, IncludesOfGameHeadersAreFound) {
   Write(tree.path / "engine/core/Clock.h", "#pragma once\n");
   Write(tree.path / "engine/core/Clock.cpp", "#include \"core/Clock.h\"\n#include <vector>\n");
   Write(tree.path / "engine/render/Mesh.h", "#pragma once\n#include \"Clock.h\"\n  # include \"board/Board.h\"\n");
-  Write(tree.path / "engine/render/Mesh.cpp", "#include \"../../src/board/Board.h\"\n");
+  Write(tree.path / "engine/render/Mesh.cpp", "#include \"../../src/board/Board.h\"\n#include <board/Board.h>\n"
+                                              "// #include \"board/Board.h\"\n#include \"\"\n");
   auto found = ForeignIncludes(tree.path / "engine");
   std::sort(found.begin(), found.end());
   EXPECT_EQ(found, (std::vector<std::string>{"render/Mesh.cpp:1: ../../src/board/Board.h",
