@@ -99,6 +99,10 @@ sqlite3* Connect(const std::string& target, int flags, bool forWriting, int busy
     // journal_mode answers with a row; a file system without shared memory stays in its old
     // mode, which with synchronous FULL is still durable.
     if (exec("PRAGMA journal_mode=WAL") != SQLITE_OK) return fail("journal mode", sqlite3_extended_errcode(db));
+    // The log is folded into the file every 16 pages and cut back to 64 KB, not left to
+    // grow to megabytes: on a small disk that room is the profile's.
+    if (exec("PRAGMA wal_autocheckpoint=16; PRAGMA journal_size_limit=65536") != SQLITE_OK)
+      return fail("log size", sqlite3_extended_errcode(db));
     if (exec("PRAGMA synchronous=FULL") != SQLITE_OK) return fail("synchronous", sqlite3_extended_errcode(db));
   }
   // The store is small, so checking every page when it is opened is cheap and catches a

@@ -1,6 +1,7 @@
 #include "services/analytics/LocalAnalyticsService.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 
 #include <chrono>
 #include <filesystem>
@@ -10,6 +11,11 @@
 #include "prefs/Prefs.h"
 
 namespace {
+// The log gives way to the profile beside it: it records nothing while less than this is
+// free on its disk, the room the profile's own log (64 KB, its index 32 KB) and growth
+// need, with what one event of the log's own can take at most.
+constexpr unsigned long long kProfileRoom = 256 * 1024;
+
 double WallSeconds() {
   using namespace std::chrono;
   return duration<double>(system_clock::now().time_since_epoch()).count();
@@ -63,9 +69,23 @@ bool LocalAnalyticsService::EnsureOpen() {
   return OpenLocked();
 }
 
+bool LocalAnalyticsService::HasRoomLocked() {
+  if (path_.empty()) return true;
+  const auto dir = std::filesystem::path(path_).parent_path();
+  struct statvfs disk {};
+  // Not known: the write itself says what is wrong, if anything.
+  if (statvfs(dir.empty() ? "." : dir.c_str(), &disk) != 0) return true;
+  const unsigned long long free = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
+  if (free >= kProfileRoom) return true;
+  Warn("only {} KB are free on the disk of {}; events are dropped until there is room, which the profile needs first",
+       free / 1024, path_);
+  return false;
+}
+
 bool LocalAnalyticsService::OpenLocked() {
   if (db_) return true;
   if (path_.empty()) return Connect(":memory:");
+  if (!HasRoomLocked()) return false;
   std::error_code ec;
   const auto dir = std::filesystem::path(path_).parent_path();
   if (!dir.empty()) std::filesystem::create_directories(dir, ec);
@@ -78,7 +98,6 @@ bool LocalAnalyticsService::OpenLocked() {
     const std::string aside = ff::Prefs::MoveAside(path_, error);
     if (aside.empty()) {
       Warn("{} is damaged ({}) and cannot be moved aside ({}); events are not recorded", path_, lastError_, error);
-      ++dropped_;
       return false;
     }
     ff::Log::Alert("analytics: {} could not be used ({}); moved it to {} and started a fresh log", path_,
@@ -86,7 +105,6 @@ bool LocalAnalyticsService::OpenLocked() {
     if (Connect(path_)) return true;
   }
   Warn("cannot write {} ({}); events are dropped until it can be written", path_, lastError_);
-  ++dropped_;
   return false;
 }
 
@@ -118,9 +136,12 @@ bool LocalAnalyticsService::Connect(const std::string& target) {
     lastError_ = "damaged";
     return false;
   }
-  // The log is not the save game: an event lost to a power cut is acceptable, a frame
-  // stalled on fsync is not.
-  if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=NORMAL;") || !Exec(kSchema) ||
+  // The log is not the save game: a power cut may cost it (a log it damaged is moved aside
+  // at the next start), a frame stalled on fsync may not. Unsynced, its write-ahead log is
+  // folded into the file every 16 pages and cut back to 64 KB at no cost to the frame; with
+  // synchronous NORMAL each restart of so small a log waited for the disk.
+  if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=OFF;") ||
+      !Exec("PRAGMA wal_autocheckpoint=16; PRAGMA journal_size_limit=65536;") || !Exec(kSchema) ||
       sqlite3_prepare_v2(db_, "INSERT INTO events(logged_at, name) VALUES(?1, ?2)", -1, &insertEvent_, nullptr) !=
           SQLITE_OK ||
       sqlite3_prepare_v2(db_,
@@ -171,7 +192,10 @@ void LocalAnalyticsService::LogEvent(const std::string& name, const std::vector<
   std::lock_guard lock(mutex_);
   // A second try: a log found damaged by the first is replaced and the event goes there.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!OpenLocked()) return;
+    if (!HasRoomLocked() || !OpenLocked()) {
+      ++dropped_;
+      return;
+    }
     const int rc = WriteEvent(name, parameters);
     if (rc == SQLITE_OK) return Recorded();
     Failed("event '" + name + "'", rc);
@@ -211,7 +235,10 @@ int LocalAnalyticsService::WriteEvent(const std::string& name, const std::vector
 void LocalAnalyticsService::SetUserProperty(const std::string& name, const std::string& value) {
   std::lock_guard lock(mutex_);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!OpenLocked()) return;
+    if (!HasRoomLocked() || !OpenLocked()) {
+      ++dropped_;
+      return;
+    }
     sqlite3_bind_text(setProperty_, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(setProperty_, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     sqlite3_bind_double(setProperty_, 3, WallSeconds());

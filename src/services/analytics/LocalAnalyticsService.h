@@ -21,7 +21,9 @@ struct sqlite3_stmt;
 // profile, with one line, and a fresh one started in the same run. A log that cannot be
 // written for another reason (a full disk, permissions, a lock) is left alone: events are
 // dropped with one line, each later event tries again, and the first one recorded again
-// says so in one line with the count dropped meanwhile.
+// says so in one line with the count dropped meanwhile. The log gives way to the profile:
+// while its disk has less than 256 KB free it records nothing (the same two lines). Its
+// write-ahead log is kept near 64 KB; it is written without waiting for the disk.
 class LocalAnalyticsService : public AnalyticsService {
  public:
   explicit LocalAnalyticsService(std::string path);
@@ -47,6 +49,8 @@ class LocalAnalyticsService : public AnalyticsService {
 
  private:
   bool OpenLocked();
+  // Whether the log's disk leaves the profile its room (said once when not).
+  bool HasRoomLocked();
   // Opens `target` and prepares the statements; on failure closes again with lastCode_ and
   // lastError_ set.
   bool Connect(const std::string& target);
