@@ -13,6 +13,7 @@
 #include <emscripten.h>
 #else
 #include <curl/curl.h>
+#include <dlfcn.h>
 #endif
 
 #include <atomic>
@@ -183,6 +184,51 @@ bool NetworkUtils::HttpGet(const std::string& url, int timeoutMs, const std::str
 }
 #else
 namespace {
+// libcurl and the TLS libraries behind it are loaded when a check first asks for an
+// address, not at start: most runs configure none, and mapping them costs every run
+// about 5 MiB of resident memory.
+struct Curl {
+  CURLcode (*globalInit)(long);
+  CURL* (*easyInit)();
+  void (*easyCleanup)(CURL*);
+  CURLcode (*easySetopt)(CURL*, CURLoption, ...);
+  CURLcode (*easyPerform)(CURL*);
+  CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
+  CURLU* (*url)();
+  void (*urlCleanup)(CURLU*);
+  CURLUcode (*urlSet)(CURLU*, CURLUPart, const char*, unsigned int);
+  CURLUcode (*urlGet)(const CURLU*, CURLUPart, char**, unsigned int);
+  void (*free)(void*);
+};
+
+template <class F>
+bool Bind(void* lib, const char* name, F& fn) {
+  fn = reinterpret_cast<F>(dlsym(lib, name));
+  return fn != nullptr;
+}
+
+// Null when libcurl cannot be loaded; said once in one line.
+const Curl* LoadCurl() {
+  static const Curl* loaded = [] () -> const Curl* {
+    static Curl c{};
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    const bool ok = lib && Bind(lib, "curl_global_init", c.globalInit) && Bind(lib, "curl_easy_init", c.easyInit) &&
+                    Bind(lib, "curl_easy_cleanup", c.easyCleanup) && Bind(lib, "curl_easy_setopt", c.easySetopt) &&
+                    Bind(lib, "curl_easy_perform", c.easyPerform) && Bind(lib, "curl_easy_getinfo", c.easyGetinfo) &&
+                    Bind(lib, "curl_url", c.url) && Bind(lib, "curl_url_cleanup", c.urlCleanup) &&
+                    Bind(lib, "curl_url_set", c.urlSet) && Bind(lib, "curl_url_get", c.urlGet) &&
+                    Bind(lib, "curl_free", c.free);
+    if (!ok) {
+      std::fprintf(stderr, "flipfeast: the connectivity check cannot load libcurl (%s); its address is not asked\n",
+                   lib ? "a function is missing" : dlerror());
+      return nullptr;
+    }
+    c.globalInit(CURL_GLOBAL_DEFAULT);
+    return &c;
+  }();
+  return loaded;
+}
+
 // Only the status matters: the body is never read, its first bytes end the transfer.
 size_t StopAtBody(char*, size_t, size_t, void* userdata) {
   *static_cast<bool*>(userdata) = true;
@@ -192,25 +238,24 @@ size_t StopAtBody(char*, size_t, size_t, void* userdata) {
 
 bool NetworkUtils::HttpGet(const std::string& url, int timeoutMs, const std::string& caPem) {
   if (!UsableCheckUrl(url)) return false;
-  static std::once_flag curlReady;
-  std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
+  const Curl* c = LoadCurl();
+  std::unique_ptr<CURL, void (*)(CURL*)> handle(c->easyInit(), c->easyCleanup);
   if (!handle) return false;
   CURL* curl = handle.get();
   bool bodyStarted = false;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // it runs on a worker thread
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "flipfeast");
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &StopAtBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &bodyStarted);
+  c->easySetopt(curl, CURLOPT_URL, url.c_str());
+  c->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  c->easySetopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
+  c->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);  // it runs on a worker thread
+  c->easySetopt(curl, CURLOPT_USERAGENT, "flipfeast");
+  c->easySetopt(curl, CURLOPT_WRITEFUNCTION, &StopAtBody);
+  c->easySetopt(curl, CURLOPT_WRITEDATA, &bodyStarted);
   curl_blob ca{const_cast<char*>(caPem.data()), caPem.size(), CURL_BLOB_COPY};
-  if (!caPem.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &ca);
-  const CURLcode result = curl_easy_perform(curl);
+  if (!caPem.empty()) c->easySetopt(curl, CURLOPT_CAINFO_BLOB, &ca);
+  const CURLcode result = c->easyPerform(curl);
   if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && bodyStarted)) return false;
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  c->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   return SuccessStatus(status);
 }
 #endif
@@ -219,13 +264,15 @@ bool NetworkUtils::UsableCheckUrl(const std::string& url) {
 #ifdef __EMSCRIPTEN__
   return url.rfind("http://", 0) == 0 && url.size() > 7;
 #else
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
+  const Curl* c = LoadCurl();
+  if (!c) return false;
+  std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(c->url(), c->urlCleanup);
+  if (!parsed || c->urlSet(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
   auto part = [&](CURLUPart which) {
     char* text = nullptr;
-    if (curl_url_get(parsed.get(), which, &text, 0) != CURLUE_OK || !text) return std::string();
+    if (c->urlGet(parsed.get(), which, &text, 0) != CURLUE_OK || !text) return std::string();
     std::string out(text);
-    curl_free(text);
+    c->free(text);
     return out;
   };
   const std::string scheme = part(CURLUPART_SCHEME);
