@@ -18,6 +18,7 @@
 
 #include "core/Log.h"
 #include "prefs/Prefs.h"
+#include "support/RawSql.h"
 
 namespace ff {
 namespace fs = std::filesystem;
@@ -96,20 +97,7 @@ TEST_F(PrefsTest, EachKeyKeepsItsKind) {
 // value that means the same as its own kind; anything else gives the default with one line,
 // and stays in the file until the key's next change, which first keeps it aside exactly.
 TEST_F(PrefsTest, AReadTakesWhatMeansTheSameAndTheNextChangeKeepsTheRestAside) {
-  auto sql = [&](const std::string& statement) {
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(db_.c_str(), &db), SQLITE_OK);
-    std::string out;
-    sqlite3_exec(
-        db, statement.c_str(),
-        [](void* o, int, char** v, char**) {
-          *static_cast<std::string*>(o) = v[0] ? v[0] : "NULL";
-          return 0;
-        },
-        &out, nullptr);
-    sqlite3_close(db);
-    return out;
-  };
+  auto sql = [&](const std::string& statement) { return RawSql(db_, statement); };
   struct Row {
     const char* stored;  // an SQL literal
     std::optional<int> asInt;

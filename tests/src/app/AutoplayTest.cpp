@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 
 #include "prefs/Prefs.h"
 #include "services/analytics/AnalyticsLogReader.h"
+#include "support/RawSql.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -82,12 +82,7 @@ TEST(Autoplay, AProfileWhoseCountsAreTextsPlaysOnFromThem) {
   TempDir dir("autoplay-texts");
   const std::string db = (dir.path / "prefs.db").string();
   { ff::Prefs().Open(db); }
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(raw, "INSERT INTO prefs VALUES ('userPassLevel', '9'), ('userMoneyCount', '500')", nullptr,
-                         nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(raw);
+  RawSql(db, "INSERT INTO prefs VALUES ('userPassLevel', '9'), ('userMoneyCount', '500')");
   const GameRun r = Game("--headless --autoplay --levels 1 --seed 5 --profile '" + dir.path.string() + "'");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("level 10: "), std::string::npos) << r.out;

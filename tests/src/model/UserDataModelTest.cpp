@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <functional>
 
 #include "ProfileFixture.h"
 #include "core/Log.h"
 #include "model/GameEventManager.h"
+#include "support/RawSql.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -143,20 +142,7 @@ TEST_F(Profile, AStoredListThatDoesNotReadBackFallsBackToItsDefaultWithoutTouchi
 TEST_F(Profile, EveryStoredKeyReadsEachKindOfValueWithoutLosingIt) {
   TempDir dir("profile-kinds");
   const std::string path = (dir.path / "prefs.db").string();
-  auto sql = [&](const std::string& statement) {
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    std::string out;
-    sqlite3_exec(
-        db, statement.c_str(),
-        [](void* o, int, char** v, char**) {
-          *static_cast<std::string*>(o) = v[0] ? v[0] : "NULL";
-          return 0;
-        },
-        &out, nullptr);
-    sqlite3_close(db);
-    return out;
-  };
+  auto sql = [&](const std::string& statement) { return RawSql(path, statement); };
   // How a key reads: an integer; a list text; a flag text, true only for "True"; or a flag
   // that any value sets.
   enum class Kind { Integer, List, Flag, Presence };
