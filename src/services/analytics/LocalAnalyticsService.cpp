@@ -16,6 +16,14 @@ namespace {
 // need, with what one event of the log's own can take at most.
 constexpr unsigned long long kProfileRoom = 256 * 1024;
 
+#ifdef __EMSCRIPTEN__
+// In the page the log lives in memory, and a sync is what starts its copy to IndexedDB
+// (platform/web/WebStorage.cpp): there it costs the frame nothing and must be kept.
+constexpr const char* kSynchronous = "PRAGMA synchronous=NORMAL;";
+#else
+constexpr const char* kSynchronous = "PRAGMA synchronous=OFF;";
+#endif
+
 double WallSeconds() {
   using namespace std::chrono;
   return duration<double>(system_clock::now().time_since_epoch()).count();
@@ -140,7 +148,7 @@ bool LocalAnalyticsService::Connect(const std::string& target) {
   // at the next start), a frame stalled on fsync may not. Unsynced, its write-ahead log is
   // folded into the file every 16 pages and cut back to 64 KB at no cost to the frame; with
   // synchronous NORMAL each restart of so small a log waited for the disk.
-  if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=OFF;") ||
+  if (!Exec("PRAGMA journal_mode=WAL;") || !Exec(kSynchronous) ||
       !Exec("PRAGMA wal_autocheckpoint=16; PRAGMA journal_size_limit=65536;") || !Exec(kSchema) ||
       sqlite3_prepare_v2(db_, "INSERT INTO events(logged_at, name) VALUES(?1, ?2)", -1, &insertEvent_, nullptr) !=
           SQLITE_OK ||

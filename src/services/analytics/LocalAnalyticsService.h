@@ -23,7 +23,8 @@ struct sqlite3_stmt;
 // dropped with one line, each later event tries again, and the first one recorded again
 // says so in one line with the count dropped meanwhile. The log gives way to the profile:
 // while its disk has less than 256 KB free it records nothing (the same two lines). Its
-// write-ahead log is kept near 64 KB; it is written without waiting for the disk.
+// write-ahead log is kept near 64 KB; on the desktop it is written without waiting for
+// the disk.
 class LocalAnalyticsService : public AnalyticsService {
  public:
   explicit LocalAnalyticsService(std::string path);
