@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audio/AudioSystem.h"
-#include "board/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "board/GameManager.h"
 #include "core/Log.h"
 #include "model/ApplicationModel.h"

@@ -3,13 +3,17 @@
 #include "app/CommandLine.h"
 
 #include "audio/AudioSystem.h"
+#include "autoplay/AutoPlayer.h"
+#include "autoplay/PagesAutoPlayer.h"
 #include "presentation/GameAudioManager.h"
 #include "presentation/food/FoodModelFactory.h"
 #include "haptics/Haptics.h"
 #include "platform/App.h"
 #include "platform/AppOptions.h"
 #include "prefs/Prefs.h"
+#include "scene/Node.h"
 #include "scene/Resources.h"
+#include "scene/Scene.h"
 #include "scene/SceneManager.h"
 #include "scenes/GameScene.h"
 #include "scenes/LoadingScene.h"
@@ -42,5 +46,13 @@ bool GameStartup::Prepare(const ff::AppOptions& options) {
 
 void GameStartup::RegisterScenes(ff::SceneManager& scenes) {
   scenes.Register(kLoadingScene, &LoadingScene::Build);
-  scenes.Register(GameScene::kName, &GameScene::Build);
+  scenes.Register(GameScene::kName, [](ff::Scene& scene) {
+    GameScene::Build(scene);
+    // With --autoplay a player sits on top of the game and plays it through its input:
+    // the screens' player taps through the pages, the board's swipes its moves.
+    ff::App* app = ff::App::CurrentOrNull();
+    if (!app || !app->Options().autoplay) return;
+    scene.CreateNode("PagesAutoPlayer")->AddComponent<PagesAutoPlayer>(app->Options().seed ^ 0x9a9e5, stdout);
+    scene.CreateNode("AutoPlayer")->AddComponent<AutoPlayer>(app->Options().levels, stdout);
+  });
 }

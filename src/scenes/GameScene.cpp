@@ -4,7 +4,6 @@
 #include "scenes/GameScenePages.h"
 #include "scenes/GameSceneUi.h"
 
-#include "board/AutoPlayer.h"
 #include "board/GameCameraRoot.h"
 #include "board/GameManager.h"
 #include "board/PlateController.h"
@@ -210,7 +209,5 @@ void GameScene::Build(ff::Scene& scene) {
   gm->gameUI.adBreak = adBreak;
   gm->passGamePlateMovePosition = kPlateHome;
   gm->gameLearn = ui.learn;
-  if (ff::App* app = ff::App::CurrentOrNull(); app && app->Options().autoplay)
-    scene.CreateNode("AutoPlayer")->AddComponent<AutoPlayer>(app->Options().levels, stdout);
   ff::Log::Info("GAME scene active");
 }

@@ -1,5 +1,6 @@
-#include "presentation/UiElement.h"
 #include "scenes/GameScenePages.h"
+
+#include "presentation/UiElement.h"
 #include "scenes/ScreenWidgets.h"
 
 #include <cmath>
@@ -31,7 +32,6 @@
 #include "ui/pages/GameSurpriseGiftPage.h"
 #include "ui/pages/KeyRewardBoxController.h"
 #include "ui/pages/PageManager.h"
-#include "ui/pages/PagesAutoPlayer.h"
 
 namespace {
 
@@ -482,6 +482,4 @@ void GameScenePages::Build(ff::Scene& scene, ff::Node* canvasNode, PageManager* 
   pages->keyRewardPage = BuildKeyRoom(canvasNode);
   pages->surpriseGiftPage = BuildSurpriseGift(canvasNode);
   pages->flyCoin = BuildCoinFlight(canvasNode);
-  if (ff::App* app = ff::App::CurrentOrNull(); app && app->Options().autoplay)
-    scene.CreateNode("PagesAutoPlayer")->AddComponent<PagesAutoPlayer>(app->Options().seed ^ 0x9a9e5, stdout);
 }

@@ -1,5 +1,6 @@
-#include "presentation/UiElement.h"
 #include "scenes/GameSceneUi.h"
+
+#include "presentation/UiElement.h"
 #include "scenes/ScreenWidgets.h"
 
 #include <string>

@@ -110,7 +110,13 @@ const std::vector<std::pair<std::string, std::set<std::string>>>& Rooms() {
       {"board", {"model", "presentation", "presentation/food", "services", "ui"}},
       {"ui", {"model", "board", "presentation", "presentation/food", "presentation/icons", "services"}},
       {"scenes", {"model", "board", "presentation", "presentation/food", "presentation/icons", "services", "ui"}},
-      {"app", {"model", "board", "presentation", "presentation/food", "presentation/icons", "services", "ui", "scenes"}},
+      // The autoplayers sit on top of the game and play it through its input; only
+      // start-up makes them.
+      {"autoplay",
+       {"model", "board", "presentation", "presentation/food", "presentation/icons", "services", "ui", "scenes"}},
+      {"app",
+       {"model", "board", "presentation", "presentation/food", "presentation/icons", "services", "ui", "scenes",
+        "autoplay"}},
   };
   return kRooms;
 }

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <string>
 
-#include "board/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "physics/BoxCollider.h"
 #include "scene/Scene.h"
 #include "src/board/BoardFixture.h"

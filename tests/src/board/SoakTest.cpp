@@ -6,7 +6,7 @@
 #include "ui/pages/GameKeyRewardPage.h"
 #include "ui/pages/GameSurpriseGiftPage.h"
 #include "ui/pages/PageManager.h"
-#include "ui/pages/PagesAutoPlayer.h"
+#include "autoplay/PagesAutoPlayer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/AudioSystem.h"
-#include "board/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "board/GameManager.h"
 #include "model/ApplicationModel.h"
 #include "model/LevelCatalog.h"

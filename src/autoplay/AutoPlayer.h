@@ -4,12 +4,12 @@
 #include <optional>
 #include <utility>
 
-#include "board/AdAutoPlayer.h"
+#include "autoplay/AdAutoPlayer.h"
 #include "board/BoardMove.h"
 #include "core/Math.h"
 #include "input/Input.h"
 #include "scene/Component.h"
-#include "ui/pages/MenusAutoPlayer.h"
+#include "autoplay/MenusAutoPlayer.h"
 
 class FoodController;
 class GameManager;

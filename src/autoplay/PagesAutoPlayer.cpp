@@ -1,4 +1,4 @@
-#include "ui/pages/PagesAutoPlayer.h"
+#include "autoplay/PagesAutoPlayer.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ui/pages/MenusAutoPlayer.h"
+#include "autoplay/MenusAutoPlayer.h"
 
 #include <cstdarg>
 

@@ -1,4 +1,4 @@
-#include "board/AdAutoPlayer.h"
+#include "autoplay/AdAutoPlayer.h"
 
 #include "board/GameManager.h"
 #include "platform/App.h"
