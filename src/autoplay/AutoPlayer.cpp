@@ -20,12 +20,12 @@
 #include "tween/TweenManager.h"
 
 void AutoPlayer::Awake() {
-  GameEventManager::OnFoodLoadFinshedEvent.Subscribe(FoodLoadFinshedEvent::Of(this, &AutoPlayer::OnPresented));
+  GameEventManager::OnFoodLoadFinishedEvent.Subscribe(FoodLoadFinishedEvent::Of(this, &AutoPlayer::OnPresented));
   GameEventManager::OnGameStartEvent.Subscribe(GameStartEvent::Of(this, &AutoPlayer::OnGameStart));
 }
 
 void AutoPlayer::OnDestroy() {
-  GameEventManager::OnFoodLoadFinshedEvent.Unsubscribe(FoodLoadFinshedEvent::Of(this, &AutoPlayer::OnPresented));
+  GameEventManager::OnFoodLoadFinishedEvent.Unsubscribe(FoodLoadFinishedEvent::Of(this, &AutoPlayer::OnPresented));
   GameEventManager::OnGameStartEvent.Unsubscribe(GameStartEvent::Of(this, &AutoPlayer::OnGameStart));
 }
 

@@ -52,7 +52,7 @@ void FoodController::InitInGame(const RowColModel& cell, FoodType kind, ff::Vec3
   if (label) {
     // Up and right of the centre, on the face towards the viewer.
     label->SetLocalPosition({0.25f, 0.25f, -0.5f * height - kMarkerGap});
-    newLable = label;
+    newLabel = label;
   }
   initRowCol = cell;
   currentRowCol = cell;
@@ -66,7 +66,7 @@ void FoodController::InitInGame(const RowColModel& cell, FoodType kind, ff::Vec3
   ShowOnly(meshInit);
   // A piece on the board will be eaten: its bitten meshes are made now, not at the tap.
   if (model) model->ModelSet().VariantMesh(ff::FoodVariant::OneBite);
-  enableFip = true;
+  enableFlip = true;
 }
 
 void FoodController::PlayFoodToLandAnimation(float delayTime) {
@@ -112,9 +112,9 @@ void FoodController::OnFoodFlipEvent(const RowColModel& aimFTInitRowCol, const R
   if (currentRowCol && *currentRowCol == flipFTInitRowCol) currentRowCol = aimFTInitRowCol;
 }
 
-void FoodController::DisableNewLable() {
-  if (isNewUnLock && newLable) {
-    ff::Node* label = newLable;
+void FoodController::DisableNewLabel() {
+  if (isNewUnLock && newLabel) {
+    ff::Node* label = newLabel;
     ff::Tweens().Scale(label, 0.0f, 0.3f).OnComplete([w = ff::Weak<ff::Node>(label)] {
       if (ff::Node* n = w.Get()) n->SetActive(false);
     });

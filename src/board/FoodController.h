@@ -34,12 +34,12 @@ class FoodController : public ff::Component {
   FoodType type = FoodType::NORMAL;
   float height = 0;
   float heightTotal = 0;
-  bool enableFip = false;
+  bool enableFlip = false;
   int32_t order = 0;
   bool isKeyFood = false;
   bool isNewUnLock = false;
   ff::Node* key = nullptr;
-  ff::Node* newLable = nullptr;
+  ff::Node* newLabel = nullptr;
   ff::Vec3 flipRotate{0};
 
   // How far the drop starts above the cell, towards the viewer.
@@ -50,7 +50,7 @@ class FoodController : public ff::Component {
 
   // --- board ---
   void InitInGame(const RowColModel& initRowCol, FoodType type, ff::Vec3 initPosition, bool isNewUnLock,
-                  ff::Node* newLable);
+                  ff::Node* newLabel);
   void PlayFoodToLandAnimation(float delayTime);
   // Puts the key marker on the face towards the viewer.
   void AttachKey(ff::Node* keyNode);
@@ -62,7 +62,7 @@ class FoodController : public ff::Component {
   void RollbackFlip();
   void RollBackFlipAimFT(const FoodController& flipped);
   void OnFoodFlipEvent(const RowColModel& aimFTInitRowCol, const RowColModel& flipFTInitRowCol);
-  void DisableNewLable();
+  void DisableNewLabel();
   // Bite 1 and 2 show the bitten variants, 3 hides the piece; the rotation resets first.
   void Clip(int32_t clipStep);
   bool IsRoot() const { return initRowCol && currentRowCol && *initRowCol == *currentRowCol; }

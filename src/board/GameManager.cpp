@@ -156,7 +156,7 @@ ff::Routine GameManager::WaitForInterShow(std::function<void()> callback) {
 void GameManager::StartGameShowInterCallback() {
   foodToLandDelayTime = 0;
   ArrangeFood();
-  SetKeyPostion();
+  SetKeyPosition();
   StopRoutine(learnTimer);
   learnTimer = StartRoutine(PlayLearn());
   StatisticsController::LogEvent("game_start", AttributeMap{{"stage", Stage(LvId())}});
@@ -200,21 +200,21 @@ void GameManager::InitFood(int32_t cubeLabel, ff::Vec3 localPosition, int32_t ro
   if (cubeLabel < 0 || !gameUI.foodRoot) return;
   foodToLandDelayTime += 0.05f;
   bool isNew = false;
-  const FoodTemplate food = cubeLabel == 0 ? ApplicationModel::GetConver() : ApplicationModel::GetFood(isNew);
+  const FoodTemplate food = cubeLabel == 0 ? ApplicationModel::GetCover() : ApplicationModel::GetFood(isNew);
   ff::Node* node = food.Instantiate(gameUI.foodRoot);
   if (!node) return;  // already reported by the resource loader
   auto* piece = node->GetComponent<FoodController>();
   if (!piece) piece = node->AddComponent<FoodController>();
   ff::Node* label = nullptr;
-  if (isNew && !gameUI.newLableFoodTemplate.empty())
-    label = ff::Resources::Instantiate(gameUI.newLableFoodTemplate, node);
+  if (isNew && !gameUI.newLabelFoodTemplate.empty())
+    label = ff::Resources::Instantiate(gameUI.newLabelFoodTemplate, node);
   piece->InitInGame(RowColModel(row, col), cubeLabel == 0 ? FoodType::COVER : FoodType::NORMAL, localPosition, isNew,
                     label);
   piece->PlayFoodToLandAnimation(foodToLandDelayTime);
   level->FoodList().push_back(piece);
 }
 
-void GameManager::SetKeyPostion() {
+void GameManager::SetKeyPosition() {
   std::vector<FoodController*> normals;
   for (FoodController* f : level->FoodList())
     if (f->type == FoodType::NORMAL) normals.push_back(f);
@@ -420,8 +420,8 @@ void GameManager::FlipHoldFood(GAMEDIRECT slipDirect, FoodController* a) {
       FlipFoodCompletePassGame(stack, seq);
     }
   }
-  h->DisableNewLable();
-  a->DisableNewLable();
+  h->DisableNewLabel();
+  a->DisableNewLabel();
 
   auto move = std::make_shared<FlipMove>(FlipMove{h, a, p});
   seq.OnComplete([this, move] {
@@ -435,9 +435,9 @@ void GameManager::FlipHoldFood(GAMEDIRECT slipDirect, FoodController* a) {
 void GameManager::AddUnDoFoodList(FoodController* food, FoodController* aim) {
   level->UnDoFoodList().push_back(food);
   for (FoodController* f : level->FoodList())
-    if (f->enableFip && !CheckFoodEnableSlip(*f)) f->enableFip = false;
+    if (f->enableFlip && !CheckFoodEnableSlip(*f)) f->enableFlip = false;
   const auto& list = level->FoodList();
-  const bool stuck = std::none_of(list.begin(), list.end(), [](const FoodController* f) { return f->enableFip; });
+  const bool stuck = std::none_of(list.begin(), list.end(), [](const FoodController* f) { return f->enableFlip; });
   if (stuck && list.size() == level->UnDoFoodList().size() + 1 && food->type == FoodType::COVER &&
       aim->type == FoodType::COVER) {
     level->SetPassGame(true);
@@ -468,13 +468,13 @@ void GameManager::FlipFoodComplete(FoodController* a, ff::Vec3 aimPosition) {
   }
   SetLockCnt(LockCnt() - 1);
   FoodController* h = HoldModel::Instance().Controller();
-  CheckAndFlyFoodObatinKey(a, h);
+  CheckAndFlyFoodObtainKey(a, h);
   HapticsGate::MediumImpact();
   if (GameAudioManager* audio = Audio()) audio->PlayFlip();
-  if (!PassGame()) FlipFunitureCompleteNormal(a);
+  if (!PassGame()) FlipFoodCompleteNormal(a);
 }
 
-void GameManager::CheckAndFlyFoodObatinKey(FoodController* aimFood, FoodController* holdFood) {
+void GameManager::CheckAndFlyFoodObtainKey(FoodController* aimFood, FoodController* holdFood) {
   FoodController* k = aimFood && aimFood->isKeyFood ? aimFood : holdFood && holdFood->isKeyFood ? holdFood : nullptr;
   if (!k) return;
   if (k->key) k->key->SetActive(false);
@@ -483,7 +483,7 @@ void GameManager::CheckAndFlyFoodObatinKey(FoodController* aimFood, FoodControll
   if (ff::Camera* camera = BoardCamera()) HudFlyKey(camera->WorldToScreenPoint(k->GetNode().Position()));
 }
 
-void GameManager::FlipFunitureCompleteNormal(FoodController* a) {
+void GameManager::FlipFoodCompleteNormal(FoodController* a) {
   if (LvId() > ApplicationModel::GameLearnMaxLevel) return;
   FoodController* h = HoldModel::Instance().Controller();
   if (h && a && h->type == FoodType::COVER && a->type == FoodType::COVER && !level->UnDoFoodList().empty()) {
@@ -548,7 +548,7 @@ void GameManager::RemoveLastUnDoFoodList() {
   auto& undo = level->UnDoFoodList();
   if (!undo.empty()) undo.pop_back();
   for (FoodController* f : level->FoodList())
-    if (!f->enableFip && CheckFoodEnableSlip(*f)) f->enableFip = true;
+    if (!f->enableFlip && CheckFoodEnableSlip(*f)) f->enableFlip = true;
   if (undo.empty()) HudInteractableUnDo(false);
 }
 
@@ -614,8 +614,8 @@ int32_t GameManager::MovesMade() const { return static_cast<int32_t>(level->UnDo
 // ---------------------------------------------------------------------------------------
 // Completion
 
-void GameManager::FlipFoodCompletePassGame(ff::Node* root, ff::Sequence flipSequense) {
-  StartRoutine(MoveUpFood(root, flipSequense));
+void GameManager::FlipFoodCompletePassGame(ff::Node* root, ff::Sequence flipSequence) {
+  StartRoutine(MoveUpFood(root, flipSequence));
   const float y = passGamePlateMovePosition.y;
   if (PlateController* plate = gameUI.plateRoot) {
     ff::Node& node = plate->GetNode();
@@ -639,9 +639,9 @@ float GameManager::PlateStartY(float plateZ) const {
   return y;
 }
 
-ff::Routine GameManager::MoveUpFood(ff::Node* root, ff::Sequence flipSequense) {
+ff::Routine GameManager::MoveUpFood(ff::Node* root, ff::Sequence flipSequence) {
   const ff::Weak<ff::Node> rootAlive(root);
-  while (flipSequense.IsActive()) co_await ff::WaitEndOfFrame{};
+  while (flipSequence.IsActive()) co_await ff::WaitEndOfFrame{};
   PlateController* plate = gameUI.plateRoot;
   if (!plate || !rootAlive) co_return;
   if (GameAudioManager* audio = Audio()) audio->PlayWin();
@@ -687,7 +687,7 @@ ff::Routine GameManager::MoveUpFood(ff::Node* root, ff::Sequence flipSequense) {
       PlateController* pl2 = gameUI.plateRoot;
       ff::Node* root = rootAlive.Get();
       if (!pl2 || !root) return;
-      GameEventManager::SendOnFoodLoadFinshedEvent();
+      GameEventManager::SendOnFoodLoadFinishedEvent();
       const float y2 = passGamePlateMovePosition.y;
       const ff::Vec3 p1 = pl2->InitPosition();
       ff::Node* pn = &pl2->GetNode();

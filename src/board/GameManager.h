@@ -74,7 +74,7 @@ class GameManager : public ff::Component {
   ff::Routine WaitForInterShow(std::function<void()> callback);
   void ArrangeFood();
   void InitFood(int32_t cubeLabel, ff::Vec3 localPosition, int32_t row, int32_t col);
-  void SetKeyPostion();
+  void SetKeyPosition();
   // The level-start timer of the tutorial hand.
   ff::Routine PlayLearn();
 
@@ -89,18 +89,18 @@ class GameManager : public ff::Component {
   // --- the flip ---
   void FlipHoldFood(GAMEDIRECT slipDirect, FoodController* aimFoodController);
   void AddUnDoFoodList(FoodController* food, FoodController* aimFoodController);
-  bool CheckFoodEnableSlip(const FoodController& fuiture) const;
+  bool CheckFoodEnableSlip(const FoodController& piece) const;
   void FlipFoodComplete(FoodController* aimFoodController, ff::Vec3 aimPosition);
-  void CheckAndFlyFoodObatinKey(FoodController* aimFood, FoodController* holdFood);
-  void FlipFunitureCompleteNormal(FoodController* aimFoodController);
+  void CheckAndFlyFoodObtainKey(FoodController* aimFood, FoodController* holdFood);
+  void FlipFoodCompleteNormal(FoodController* aimFoodController);
 
   // --- take-backs and skip ---
   void RollBackFood(FoodController* foodController, std::function<void()> callBack);
   void RemoveLastUnDoFoodList();
 
   // --- completion ---
-  void FlipFoodCompletePassGame(ff::Node* foodRoot, ff::Sequence flipSequense);
-  ff::Routine MoveUpFood(ff::Node* foodRoot, ff::Sequence flipSequense);
+  void FlipFoodCompletePassGame(ff::Node* foodRoot, ff::Sequence flipSequence);
+  ff::Routine MoveUpFood(ff::Node* foodRoot, ff::Sequence flipSequence);
   void SortFoodList(ff::Node* parent);
   void GamePassOption();
 

@@ -13,7 +13,7 @@ class PlateController;
 struct GameUIModel {
   ff::Node* foodRoot = nullptr;  // the board root
   std::string keyTemplate;       // resource path of the key marker
-  std::string newLableFoodTemplate;  // resource path of the new-food label
+  std::string newLabelFoodTemplate;  // resource path of the new-food label
   GameEffectsModel* gameEffects = nullptr;
   GameCameraRoot* gameSceneCamera = nullptr;
   std::vector<ff::Node*> bonusCubeList;

@@ -198,7 +198,7 @@ FoodTemplate ApplicationModel::GetFood(bool& isNewUnlock) {
   return t;
 }
 
-FoodTemplate ApplicationModel::GetConver() { return Template(0); }
+FoodTemplate ApplicationModel::GetCover() { return Template(0); }
 
 void ApplicationModel::UnLockFood(int32_t foodIdx) {
   if (foodIdx < 0 || static_cast<size_t>(foodIdx) >= foodList.size()) return;

@@ -70,7 +70,7 @@ class ApplicationModel {
   // The food for the next normal piece: a newly unlocked food first (isNewUnlock set),
   // else the owned foods in rotation from position 1.
   static FoodTemplate GetFood(bool& isNewUnlock);
-  static FoodTemplate GetConver();
+  static FoodTemplate GetCover();
   static void UnLockFood(int32_t foodIdx);
   static std::vector<int32_t> GetLockFoodListExceptRewardFood();
   static void ChangeRewardFoodSchedule();

@@ -9,7 +9,7 @@ class RowColModel;
 using FoodFlipEvent = EventHandler<const RowColModel&, const RowColModel&>;
 using GameStartEvent = EventHandler<int32_t>;
 using GamePassEvent = EventHandler<>;
-using FoodLoadFinshedEvent = EventHandler<>;
+using FoodLoadFinishedEvent = EventHandler<>;
 using FoodUnLockEvent = EventHandler<int32_t>;
 using UserMoneyChangedEvent = EventHandler<>;
 
@@ -23,7 +23,7 @@ class GameEventManager {
   static inline EventList<const RowColModel&, const RowColModel&> OnFoodFlipEvent;
   static inline EventList<int32_t> OnGameStartEvent;
   static inline EventList<> OnGamePassEvent;
-  static inline EventList<> OnFoodLoadFinshedEvent;
+  static inline EventList<> OnFoodLoadFinishedEvent;
   static inline EventList<int32_t> OnFoodUnLockEvent;
   static inline EventList<> OnUserMoneyChangedEvent;
 
@@ -33,7 +33,7 @@ class GameEventManager {
   }
   static void SendOnGameStartEvent(int32_t lvId) { OnGameStartEvent.Send(lvId); }
   static void SendOnGamePassEvent() { OnGamePassEvent.Send(); }
-  static void SendOnFoodLoadFinshedEvent() { OnFoodLoadFinshedEvent.Send(); }
+  static void SendOnFoodLoadFinishedEvent() { OnFoodLoadFinishedEvent.Send(); }
   static void SendOnFoodUnLockEvent(int32_t foodIndex) { OnFoodUnLockEvent.Send(foodIndex); }
   static void SendOnUserMoneyChangedEvent() { OnUserMoneyChangedEvent.Send(); }
 };

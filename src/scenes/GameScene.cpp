@@ -202,7 +202,7 @@ void GameScene::Build(ff::Scene& scene) {
   auto* gm = scene.CreateNode("GameManager")->AddComponent<GameManager>();
   gm->gameUI.foodRoot = board;
   gm->gameUI.keyTemplate = "Prefabs/Key";
-  gm->gameUI.newLableFoodTemplate = "Prefabs/NewFoodLabel";
+  gm->gameUI.newLabelFoodTemplate = "Prefabs/NewFoodLabel";
   gm->gameUI.gameEffects = effects;
   gm->gameUI.gameSceneCamera = cameraRoot;
   gm->gameUI.plateRoot = plate;

@@ -99,7 +99,7 @@ void ADTrader::Load(const std::string& scene) {
     if (u->Config().format != Ad::AdFormat::Banner) u->Load();
 }
 
-bool ADTrader::IsAvaiable(const std::string& scene) const { return FirstReady(scene) != nullptr; }
+bool ADTrader::IsAvailable(const std::string& scene) const { return FirstReady(scene) != nullptr; }
 
 void ADTrader::Show(const std::string& scene, std::function<void(bool)> outcome) {
   Ad::AdUnit* unit = FirstReady(scene);

@@ -41,7 +41,7 @@ class ADTrader {
   const std::string& Version() const { return version_; }
 
   void Load(const std::string& scene);
-  bool IsAvaiable(const std::string& scene) const;
+  bool IsAvailable(const std::string& scene) const;
   // Rewarded: `outcome(watched)` once the ad closes. Throws std::runtime_error when the
   // scene has nothing ready or is unknown.
   void Show(const std::string& scene, std::function<void(bool)> outcome);

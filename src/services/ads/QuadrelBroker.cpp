@@ -68,13 +68,13 @@ void QuadrelBroker::LoadNative(const std::string& s) { ADTrader::inst().Load(s);
 void QuadrelBroker::LoadReward(const std::string& s) { ADTrader::inst().Load(s); }
 
 bool QuadrelBroker::IsRewardReady(const std::string& s) {
-  isRewardReady = ADTrader::inst().IsAvaiable(s);
+  isRewardReady = ADTrader::inst().IsAvailable(s);
   if (!isRewardReady) rewardName = s;
   return isRewardReady;
 }
 
-bool QuadrelBroker::IsInterReady(const std::string& s) { return ADTrader::inst().IsAvaiable(s); }
-bool QuadrelBroker::IsNativeReady(const std::string&) { return ADTrader::inst().IsAvaiable("native"); }
+bool QuadrelBroker::IsInterReady(const std::string& s) { return ADTrader::inst().IsAvailable(s); }
+bool QuadrelBroker::IsNativeReady(const std::string&) { return ADTrader::inst().IsAvailable("native"); }
 
 void QuadrelBroker::ShowReward(const std::string& s) {
   const uint64_t show = ++lastRewardShow;
@@ -134,7 +134,7 @@ std::string QuadrelBroker::SceneState(const std::string& s) { return ADTrader::i
 void QuadrelBroker::ShowNative(ff::Node* nativeTemplate) {
   NativeTemplate = nativeTemplate;
   if (_nativeWrapper) return;
-  if (!ADTrader::inst().IsAvaiable("native")) return;
+  if (!ADTrader::inst().IsAvailable("native")) return;
   ADTrader::inst().ShowNative("native", [this](Ad::NativeAdView* view) {
     _nativeWrapper = view;
     if (view && view->UseCustomUI() && !NativeTemplate) ff::Log::Debug("create ad panel fail");

@@ -44,8 +44,8 @@ bool GamePage::Blocked() {
 
 void GamePage::Awake() {
   GameEventManager::OnGameStartEvent.Subscribe(GameStartEvent::Of(this, &GamePage::OnGameStartEvent));
-  GameEventManager::OnFoodLoadFinshedEvent.Subscribe(
-      FoodLoadFinshedEvent::Of(this, &GamePage::OnFoodLoadFinshedEvent));
+  GameEventManager::OnFoodLoadFinishedEvent.Subscribe(
+      FoodLoadFinishedEvent::Of(this, &GamePage::OnFoodLoadFinishedEvent));
   GameEventManager::OnGamePassEvent.Subscribe(GamePassEvent::Of(this, &GamePage::OnGamePassEvent));
   GameEventManager::OnUserMoneyChangedEvent.Subscribe(
       UserMoneyChangedEvent::Of(this, &GamePage::OnUserMoneyChangedEvent));
@@ -53,8 +53,8 @@ void GamePage::Awake() {
 
 void GamePage::OnDestroy() {
   GameEventManager::OnGameStartEvent.Unsubscribe(GameStartEvent::Of(this, &GamePage::OnGameStartEvent));
-  GameEventManager::OnFoodLoadFinshedEvent.Unsubscribe(
-      FoodLoadFinshedEvent::Of(this, &GamePage::OnFoodLoadFinshedEvent));
+  GameEventManager::OnFoodLoadFinishedEvent.Unsubscribe(
+      FoodLoadFinishedEvent::Of(this, &GamePage::OnFoodLoadFinishedEvent));
   GameEventManager::OnGamePassEvent.Unsubscribe(GamePassEvent::Of(this, &GamePage::OnGamePassEvent));
   GameEventManager::OnUserMoneyChangedEvent.Unsubscribe(
       UserMoneyChangedEvent::Of(this, &GamePage::OnUserMoneyChangedEvent));
@@ -163,7 +163,7 @@ void GamePage::OnGamePassEvent() {
   ScaleButton(unDOBtn, 0, false);
 }
 
-void GamePage::OnFoodLoadFinshedEvent() {
+void GamePage::OnFoodLoadFinishedEvent() {
   if (passPrompt) passPrompt->Init();
 }
 

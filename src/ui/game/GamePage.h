@@ -47,7 +47,7 @@ class GamePage : public ff::Component {
   void OnSettingBtnClick();
 
   void OnGameStartEvent(int32_t lvId);
-  void OnFoodLoadFinshedEvent();
+  void OnFoodLoadFinishedEvent();
   void OnGamePassEvent();
   void OnUserMoneyChangedEvent();
 

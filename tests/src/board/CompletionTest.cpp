@@ -14,13 +14,13 @@ namespace {
 struct Completion : BoardFixture {
   int presented = 0;
   void OnPresented() { ++presented; }
-  FoodLoadFinshedEvent Handler() { return FoodLoadFinshedEvent::Of(this, &Completion::OnPresented); }
+  FoodLoadFinishedEvent Handler() { return FoodLoadFinishedEvent::Of(this, &Completion::OnPresented); }
   void SetUp() override {
     BoardFixture::SetUp();
-    GameEventManager::OnFoodLoadFinshedEvent.Subscribe(Handler());
+    GameEventManager::OnFoodLoadFinishedEvent.Subscribe(Handler());
   }
   void TearDown() override {
-    GameEventManager::OnFoodLoadFinshedEvent.Unsubscribe(Handler());
+    GameEventManager::OnFoodLoadFinishedEvent.Unsubscribe(Handler());
     BoardFixture::TearDown();
   }
 

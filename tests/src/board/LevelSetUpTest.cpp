@@ -115,13 +115,13 @@ TEST_F(LevelSetUp, ANewFoodShowsItsLabelOnTheFaceAndLosesItOnItsFirstMove) {
   StartScene();
   FoodController* food = Pieces()[1];
   ASSERT_TRUE(food->isNewUnLock);
-  ASSERT_NE(food->newLable, nullptr);
-  EXPECT_LT(food->newLable->LocalPosition().z, -0.5f * food->height);
+  ASSERT_NE(food->newLabel, nullptr);
+  EXPECT_LT(food->newLabel->LocalPosition().z, -0.5f * food->height);
   Settle();
   SwipeCell(0, 1, GAMEDIRECT::LEFT);
   Frames(12);
   EXPECT_FALSE(food->isNewUnLock);
-  EXPECT_FALSE(food->newLable->ActiveSelf());
+  EXPECT_FALSE(food->newLabel->ActiveSelf());
 }
 
 }  // namespace

@@ -82,8 +82,8 @@ TEST_F(Rules, NormalPiecesRotateThroughOwnedFoodsFromPositionOneAcrossLevels) {
   EXPECT_EQ(Pieces(2), (std::vector<int32_t>{2, 3}));  // the next level goes on
   Restart();  // the rotation is not stored
   EXPECT_EQ(Pieces(1), (std::vector<int32_t>{1}));
-  EXPECT_EQ(ApplicationModel::GetConver().foodIndex, 0);
-  EXPECT_EQ(ApplicationModel::GetConver().name, "Bread");
+  EXPECT_EQ(ApplicationModel::GetCover().foodIndex, 0);
+  EXPECT_EQ(ApplicationModel::GetCover().name, "Bread");
 }
 
 TEST_F(Rules, ANewlyUnlockedFoodIsShownOnceMarkedNewThenTheRotationRestarts) {
@@ -201,7 +201,7 @@ TEST_F(Rules, EveryFoodOfTheShippedCatalogueHasItsTemplate) {
   std::vector<int32_t> all;
   for (int32_t i = 0; static_cast<size_t>(i) < foods.size(); ++i) all.push_back(i);
   User().SetUnlockFoodList(all);
-  EXPECT_NE(ApplicationModel::GetConver().Load(), nullptr);
+  EXPECT_NE(ApplicationModel::GetCover().Load(), nullptr);
   for (size_t i = 1; i < foods.size(); ++i) {
     bool isNew = false;
     const FoodTemplate t = ApplicationModel::GetFood(isNew);

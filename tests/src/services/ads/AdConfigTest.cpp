@@ -95,7 +95,7 @@ TEST(AdConfig, AConfigurationThatCannotBeUsedMeansNoAdsAndOneLine) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "flipfeast: Json/cfg/AdCfg: \"version\" must be a text; no ads this run\n");
   ADTrader::inst().Load("main_reward");
-  EXPECT_FALSE(ADTrader::inst().IsAvaiable("main_reward"));
+  EXPECT_FALSE(ADTrader::inst().IsAvailable("main_reward"));
   EXPECT_EQ(ADTrader::inst().SceneState("main_reward"), "no_config");
   EXPECT_NO_THROW(ADTrader::inst().ShowBanner("banner"));
   ADTrader::Shutdown();

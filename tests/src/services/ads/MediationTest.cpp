@@ -29,7 +29,7 @@ TEST(Mediation, FillModeLoadsBothFullScreenScenesAtStartUp) {
 TEST(Mediation, HouseModeFillsAfterTheConfiguredDelay) {
   AdsWorld w(Ad::FillMode::House);
   w.Frames(2 * 30);
-  EXPECT_FALSE(ADTrader::inst().IsAvaiable("main_reward"));  // 3 s and 4.5 s to answer
+  EXPECT_FALSE(ADTrader::inst().IsAvailable("main_reward"));  // 3 s and 4.5 s to answer
   w.Frames(3 * 30);
   EXPECT_EQ(ADTrader::inst().SceneState("main_reward"), "ready");
 }
