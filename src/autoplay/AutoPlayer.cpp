@@ -64,9 +64,9 @@ std::optional<BoardMove> AutoPlayer::NextMove(ff::Vec2& touch) const {
   BoardState state = BoardState::FromLayout(level.CurrentLevelData().arrange2DList);
   for (const FoodController* p : level.UnDoFoodList()) {
     const RowColModel home = *p->initRowCol;
-    const GAMEDIRECT d = p->parentRowCol->GetDirectWithSelf(home);
-    if (d == GAMEDIRECT::UNKNOWN) return std::nullopt;
-    state.Apply({home.Cell(), static_cast<MoveDirection>(d)}, tutorial);
+    const MoveDirection d = p->parentRowCol->GetDirectWithSelf(home);
+    if (d == MoveDirection::UNKNOWN) return std::nullopt;
+    state.Apply({home.Cell(), d}, tutorial);
   }
   const std::optional<BoardMove> best = LevelSolver(state, tutorial).NextMove();
   if (!best) return std::nullopt;
@@ -175,6 +175,7 @@ void AutoPlayer::Update() {
     case MoveDirection::RIGHT: dir = {1, 0}; break;
     case MoveDirection::UP: dir = {0, 1}; break;  // screen y grows upwards
     case MoveDirection::DOWN: dir = {0, -1}; break;
+    case MoveDirection::UNKNOWN: return;  // no move has it
   }
   Queue(ff::PointerEventType::Down, from);
   step = 1;

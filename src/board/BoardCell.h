@@ -19,6 +19,7 @@ struct BoardCell {
       case MoveDirection::RIGHT: return {row, col + 1};
       case MoveDirection::UP: return {row - 1, col};
       case MoveDirection::DOWN: return {row + 1, col};
+      case MoveDirection::UNKNOWN: break;
     }
     return *this;
   }

@@ -39,13 +39,13 @@ constexpr const char* kPlateTurnId = "moveUpAndRotatePlate";
 constexpr const char* kAdPosition = "game_start";
 constexpr const char* kGameType = "default";
 
-ff::Vec3 FlipRotation(GAMEDIRECT d) {
+ff::Vec3 FlipRotation(MoveDirection d) {
   switch (d) {
-    case GAMEDIRECT::LEFT: return {0, 180, 0};
-    case GAMEDIRECT::RIGHT: return {0, -180, 0};
-    case GAMEDIRECT::UP: return {180, 0, 0};
-    case GAMEDIRECT::DOWN: return {-180, 0, 0};
-    case GAMEDIRECT::UNKNOWN: break;
+    case MoveDirection::LEFT: return {0, 180, 0};
+    case MoveDirection::RIGHT: return {0, -180, 0};
+    case MoveDirection::UP: return {180, 0, 0};
+    case MoveDirection::DOWN: return {-180, 0, 0};
+    case MoveDirection::UNKNOWN: break;
   }
   return {0, 0, 0};
 }
@@ -308,7 +308,7 @@ void GameManager::TouchMove(ff::Vec3 fingerPosition) {
   if (distance < kSwipeThreshold) return;
   float angle = glm::degrees(std::acos(std::clamp(d.y / distance, -1.0f, 1.0f)));
   if (d.x < 0) angle = -angle;
-  GAMEDIRECT slipDirect = GAMEDIRECT::DOWN;
+  MoveDirection slipDirect = MoveDirection::DOWN;
   FoodController* target = hold.Controller() ? GetAimFood(slipDirect, angle) : nullptr;
   if (target) {
     FlipHoldFood(slipDirect, target);
@@ -320,37 +320,37 @@ void GameManager::TouchMove(ff::Vec3 fingerPosition) {
 
 void GameManager::TouchEnd() { HoldModel::Instance().isHold = false; }
 
-FoodController* GameManager::GetAimFood(GAMEDIRECT& slipDirect, float a) {
+FoodController* GameManager::GetAimFood(MoveDirection& slipDirect, float a) {
   FoodController* held = HoldModel::Instance().Controller();
   if (!held || !held->currentRowCol) return nullptr;
   const RowColModel s = *held->currentRowCol;
   RowColModel cell(-1, -1);
   if (a > -40 && a < 40) {
     cell = s.Up();
-    slipDirect = GAMEDIRECT::UP;
+    slipDirect = MoveDirection::UP;
   } else if (a > 50 && a < 130) {
     cell = s.Right();
-    slipDirect = GAMEDIRECT::RIGHT;
+    slipDirect = MoveDirection::RIGHT;
   } else if (a > -130 && a < -50) {
     cell = s.Left();
-    slipDirect = GAMEDIRECT::LEFT;
+    slipDirect = MoveDirection::LEFT;
   } else if (a < -140 || a > 140) {
     cell = s.Down();
-    slipDirect = GAMEDIRECT::DOWN;
+    slipDirect = MoveDirection::DOWN;
   }
   return RootAt(cell);
 }
 
-void GameManager::SlipHoldFingerNotFindAim(GAMEDIRECT slipDirect) {
+void GameManager::SlipHoldFingerNotFindAim(MoveDirection slipDirect) {
   FoodController* held = HoldModel::Instance().Controller();
   if (!held) return;
   ff::Vec3 r(0);
   switch (slipDirect) {
-    case GAMEDIRECT::LEFT: r = {0, 15, 0}; break;
-    case GAMEDIRECT::RIGHT: r = {0, -15, 0}; break;
-    case GAMEDIRECT::UP: r = {15, 0, 0}; break;
-    case GAMEDIRECT::DOWN: r = {-15, 0, 0}; break;
-    case GAMEDIRECT::UNKNOWN: break;
+    case MoveDirection::LEFT: r = {0, 15, 0}; break;
+    case MoveDirection::RIGHT: r = {0, -15, 0}; break;
+    case MoveDirection::UP: r = {15, 0, 0}; break;
+    case MoveDirection::DOWN: r = {-15, 0, 0}; break;
+    case MoveDirection::UNKNOWN: break;
   }
   // A root still dropping or bumping comes to rest first, so the wobble never leaves it
   // hanging in the air.
@@ -378,7 +378,7 @@ void GameManager::SettleRoot(FoodController& root) {
 // ---------------------------------------------------------------------------------------
 // The flip
 
-void GameManager::FlipHoldFood(GAMEDIRECT slipDirect, FoodController* a) {
+void GameManager::FlipHoldFood(MoveDirection slipDirect, FoodController* a) {
   FoodController* h = HoldModel::Instance().Controller();
   // Never under the lock: settling the two stacks would stop a take-back's tweens, and
   // with them the lock release and the undo record's update at its end.
@@ -510,17 +510,17 @@ void GameManager::RollBackFood(FoodController* p, std::function<void()> callBack
     SetLockCnt(LockCnt() - 1);
     return;
   }
-  const GAMEDIRECT dir = p->initRowCol->GetDirectWithSelf(*p->currentRowCol);
+  const MoveDirection dir = p->initRowCol->GetDirectWithSelf(*p->currentRowCol);
   ff::Node& node = p->GetNode();
   SettleRoot(*a);  // a bump still running would skew the pose read below
   const ff::Vec3 e = node.LocalEulerAngles();
   ff::Vec3 v(0);
   switch (dir) {
-    case GAMEDIRECT::LEFT: v = ff::Vec3(0, 180, 0) + e; break;
-    case GAMEDIRECT::RIGHT: v = ff::Vec3(0, -180, 0) + e; break;
-    case GAMEDIRECT::UP: v = {-180, 0, 0}; break;
-    case GAMEDIRECT::DOWN: v = {180, 0, 0}; break;
-    case GAMEDIRECT::UNKNOWN: break;
+    case MoveDirection::LEFT: v = ff::Vec3(0, 180, 0) + e; break;
+    case MoveDirection::RIGHT: v = ff::Vec3(0, -180, 0) + e; break;
+    case MoveDirection::UP: v = {-180, 0, 0}; break;
+    case MoveDirection::DOWN: v = {180, 0, 0}; break;
+    case MoveDirection::UNKNOWN: break;
   }
   node.SetParent(gameUI.foodRoot, true);
   node.SetLocalScale({1, 1, 1});
@@ -794,7 +794,7 @@ bool GameManager::CheckLearnAndSetStartAndEnd(FoodController*& start, FoodContro
     return true;
   }
   for (FoodController* c : roots) {
-    for (GAMEDIRECT d : {GAMEDIRECT::LEFT, GAMEDIRECT::RIGHT, GAMEDIRECT::UP, GAMEDIRECT::DOWN}) {
+    for (MoveDirection d : {MoveDirection::LEFT, MoveDirection::RIGHT, MoveDirection::UP, MoveDirection::DOWN}) {
       if (CheckEnableFlipLearnStartSpecifyDirectNeighbor(d, c, end)) {
         start = c;
         return true;
@@ -804,9 +804,9 @@ bool GameManager::CheckLearnAndSetStartAndEnd(FoodController*& start, FoodContro
   return false;
 }
 
-bool GameManager::CheckEnableFlipLearnStartSpecifyDirectNeighbor(GAMEDIRECT direct, const FoodController* start,
+bool GameManager::CheckEnableFlipLearnStartSpecifyDirectNeighbor(MoveDirection direct, const FoodController* start,
                                                                  FoodController*& end) const {
-  if (!start || !start->currentRowCol || direct == GAMEDIRECT::UNKNOWN) return false;
+  if (!start || !start->currentRowCol || direct == MoveDirection::UNKNOWN) return false;
   const RowColModel s = *start->currentRowCol;
   FoodController* e = RootAt(s.Neighbour(direct));
   if (!e) return false;

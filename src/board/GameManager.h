@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "board/GAMEDIRECT.h"
+#include "board/MoveDirection.h"
 #include "board/GameUIModel.h"
 #include "board/LevelModel.h"
 #include "board/RowColModel.h"
@@ -83,11 +83,11 @@ class GameManager : public ff::Component {
   void TouchBegin(ff::Vec3 fingerPosition);
   void TouchMove(ff::Vec3 fingerPosition);
   void TouchEnd();
-  FoodController* GetAimFood(GAMEDIRECT& slipDirect, float angle);
-  void SlipHoldFingerNotFindAim(GAMEDIRECT slipDirect);
+  FoodController* GetAimFood(MoveDirection& slipDirect, float angle);
+  void SlipHoldFingerNotFindAim(MoveDirection slipDirect);
 
   // --- the flip ---
-  void FlipHoldFood(GAMEDIRECT slipDirect, FoodController* aimFoodController);
+  void FlipHoldFood(MoveDirection slipDirect, FoodController* aimFoodController);
   void AddUnDoFoodList(FoodController* food, FoodController* aimFoodController);
   bool CheckFoodEnableSlip(const FoodController& piece) const;
   void FlipFoodComplete(FoodController* aimFoodController, ff::Vec3 aimPosition);
@@ -106,7 +106,7 @@ class GameManager : public ff::Component {
 
   // --- tutorial hint ---
   bool CheckLearnAndSetStartAndEnd(FoodController*& start, FoodController*& end) const;
-  bool CheckEnableFlipLearnStartSpecifyDirectNeighbor(GAMEDIRECT direct, const FoodController* start,
+  bool CheckEnableFlipLearnStartSpecifyDirectNeighbor(MoveDirection direct, const FoodController* start,
                                                       FoodController*& end) const;
 
   // The stack root standing in `cell` (currentRowCol and initRowCol both equal it).

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "board/BoardCell.h"
-#include "board/GAMEDIRECT.h"
+#include "board/MoveDirection.h"
 
 // A cell of the arranged board (row 0 at the top, column 0 at the left). Fixed once made;
 // compared by value, never by identity. A neighbour off the board is a valid cell that no
@@ -21,13 +21,13 @@ class RowColModel {
   constexpr RowColModel Right() const { return {row, col + 1}; }
   constexpr RowColModel Up() const { return {row - 1, col}; }
   constexpr RowColModel Down() const { return {row + 1, col}; }
-  constexpr RowColModel Neighbour(GAMEDIRECT d) const {
+  constexpr RowColModel Neighbour(MoveDirection d) const {
     switch (d) {
-      case GAMEDIRECT::LEFT: return Left();
-      case GAMEDIRECT::RIGHT: return Right();
-      case GAMEDIRECT::UP: return Up();
-      case GAMEDIRECT::DOWN: return Down();
-      case GAMEDIRECT::UNKNOWN: break;
+      case MoveDirection::LEFT: return Left();
+      case MoveDirection::RIGHT: return Right();
+      case MoveDirection::UP: return Up();
+      case MoveDirection::DOWN: return Down();
+      case MoveDirection::UNKNOWN: break;
     }
     return *this;
   }
@@ -35,12 +35,12 @@ class RowColModel {
   // The direction of the step that leads from `other` to this cell. Rows are tested
   // before columns and each test ignores the other axis: callers pass orthogonal
   // neighbours.
-  constexpr GAMEDIRECT GetDirectWithSelf(const RowColModel& other) const {
-    if (other.row - 1 == row) return GAMEDIRECT::UP;
-    if (other.row + 1 == row) return GAMEDIRECT::DOWN;
-    if (other.col - 1 == col) return GAMEDIRECT::LEFT;
-    if (other.col + 1 == col) return GAMEDIRECT::RIGHT;
-    return GAMEDIRECT::UNKNOWN;
+  constexpr MoveDirection GetDirectWithSelf(const RowColModel& other) const {
+    if (other.row - 1 == row) return MoveDirection::UP;
+    if (other.row + 1 == row) return MoveDirection::DOWN;
+    if (other.col - 1 == col) return MoveDirection::LEFT;
+    if (other.col + 1 == col) return MoveDirection::RIGHT;
+    return MoveDirection::UNKNOWN;
   }
 
   friend constexpr bool operator==(const RowColModel& a, const RowColModel& b) = default;

@@ -90,7 +90,7 @@ TEST_F(AdsInGame, KeysReachNothingUnderAFullScreenAd) {
   StartScene();
   Settle();
   Frames(30);  // the skip button has grown in, a video has loaded
-  SwipeCell(0, 1, GAMEDIRECT::RIGHT);
+  SwipeCell(0, 1, MoveDirection::RIGHT);
   Settle();
   GamePage* hud = PageManager::Instance()->gamePage;
   Tap(hud->skipBtn);

@@ -56,12 +56,12 @@ TEST_F(AutoPlay, AStackHiddenWhollyGivesWayToAnotherWinningMove) {
   Settle();
   for (int row = 5; row >= 2; --row)
     for (int col = 0; col < 3; ++col) {
-      SwipeCell(row, col, GAMEDIRECT::UP);
+      SwipeCell(row, col, MoveDirection::UP);
       Settle();
     }
-  SwipeCell(1, 0, GAMEDIRECT::RIGHT);
+  SwipeCell(1, 0, MoveDirection::RIGHT);
   Settle();
-  SwipeCell(1, 2, GAMEDIRECT::LEFT);
+  SwipeCell(1, 2, MoveDirection::LEFT);
   Settle();
   ASSERT_EQ(gm->MovesMade(), 14);
   FoodController* hidden = At(0, 1);

@@ -157,17 +157,17 @@ struct BoardFixture : ::testing::Test {
     Frames(1);
   }
   // A swipe of 80 pixels from the stack rooted at (row, col) in direction d.
-  void SwipeCell(int row, int col, GAMEDIRECT d, float pixels = 80) {
+  void SwipeCell(int row, int col, MoveDirection d, float pixels = 80) {
     FoodController* f = At(row, col);
     ASSERT_NE(f, nullptr) << "no stack at " << RowColModel(row, col).ToString();
     Swipe(Screen(f), Step(d) * pixels);
   }
-  static ff::Vec2 Step(GAMEDIRECT d) {
+  static ff::Vec2 Step(MoveDirection d) {
     switch (d) {
-      case GAMEDIRECT::LEFT: return {-1, 0};
-      case GAMEDIRECT::RIGHT: return {1, 0};
-      case GAMEDIRECT::UP: return {0, 1};
-      case GAMEDIRECT::DOWN: return {0, -1};
+      case MoveDirection::LEFT: return {-1, 0};
+      case MoveDirection::RIGHT: return {1, 0};
+      case MoveDirection::UP: return {0, 1};
+      case MoveDirection::DOWN: return {0, -1};
       default: return {0, 0};
     }
   }

@@ -29,9 +29,9 @@ struct Completion : BoardFixture {
     UseLevel(lvId, {{-1, -1, 0, -1}, {-1, 1, 0, -1}});
     StartScene();
     Settle();
-    SwipeCell(1, 0, GAMEDIRECT::RIGHT);
+    SwipeCell(1, 0, MoveDirection::RIGHT);
     Settle();
-    SwipeCell(0, 1, GAMEDIRECT::DOWN);
+    SwipeCell(0, 1, MoveDirection::DOWN);
     ASSERT_TRUE(gm->PassGame());
   }
   // A tap on the pass prompt's full-screen button, down and up in one frame.

@@ -41,13 +41,13 @@ TEST_F(FlipMove, SwipeAnglesPickTheDirectionOrWobbleInTheGaps) {
   struct Case {
     float angle;  // degrees from screen-up, negative to the left
     bool moves;
-    GAMEDIRECT dir;
+    MoveDirection dir;
   };
   const Case cases[] = {
-      {0, true, GAMEDIRECT::UP},         {39, true, GAMEDIRECT::UP},       {-39, true, GAMEDIRECT::UP},
-      {40.5f, false, GAMEDIRECT::DOWN},  {45, false, GAMEDIRECT::DOWN},    {-49.5f, false, GAMEDIRECT::DOWN},
-      {51, true, GAMEDIRECT::RIGHT},     {-90, true, GAMEDIRECT::LEFT},    {130.5f, false, GAMEDIRECT::DOWN},
-      {-139.5f, false, GAMEDIRECT::DOWN}, {180, true, GAMEDIRECT::DOWN},   {-141, true, GAMEDIRECT::DOWN},
+      {0, true, MoveDirection::UP},         {39, true, MoveDirection::UP},       {-39, true, MoveDirection::UP},
+      {40.5f, false, MoveDirection::DOWN},  {45, false, MoveDirection::DOWN},    {-49.5f, false, MoveDirection::DOWN},
+      {51, true, MoveDirection::RIGHT},     {-90, true, MoveDirection::LEFT},    {130.5f, false, MoveDirection::DOWN},
+      {-139.5f, false, MoveDirection::DOWN}, {180, true, MoveDirection::DOWN},   {-141, true, MoveDirection::DOWN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
@@ -99,7 +99,7 @@ TEST_F(FlipMove, FortyNinePixelsHoldFiftyMoveAndOneTouchMakesOneMoveAtMost) {
 
 TEST_F(FlipMove, TouchesDuringAnAnimationAreIgnoredUntilTheFingerComesDownAgain) {
   Row();
-  SwipeCell(0, 1, GAMEDIRECT::LEFT);  // the flip runs 0.30 s; the swipe took 3 of its frames
+  SwipeCell(0, 1, MoveDirection::LEFT);  // the flip runs 0.30 s; the swipe took 3 of its frames
   ASSERT_GT(gm->LockCnt(), 0);
   const ff::Vec2 food = Screen(At(0, 2));
   PressAndMove(food, {80, 0});
@@ -109,7 +109,7 @@ TEST_F(FlipMove, TouchesDuringAnAnimationAreIgnoredUntilTheFingerComesDownAgain)
   Frames(1);
   EXPECT_EQ(gm->MovesMade(), 1);
   Release();
-  SwipeCell(0, 2, GAMEDIRECT::RIGHT);
+  SwipeCell(0, 2, MoveDirection::RIGHT);
   EXPECT_EQ(gm->MovesMade(), 2);
   Settle();
   ExpectInvariants();
@@ -134,7 +134,7 @@ TEST_F(FlipMove, APageOpeningUnderAHeldFingerEndsTheTouch) {
   Frames(1);
   EXPECT_EQ(gm->MovesMade(), 0);
   Release();
-  SwipeCell(0, 1, GAMEDIRECT::RIGHT);
+  SwipeCell(0, 1, MoveDirection::RIGHT);
   EXPECT_EQ(gm->MovesMade(), 1);
   Settle();
   ExpectInvariants();
@@ -188,7 +188,7 @@ TEST_F(FlipMove, EveryFlipAndEveryTakeBackTurnsTowardsWhereItGoes) {
   UseLevel(6, {{-1, 1, -1, 0}, {1, 1, 1, -1}, {-1, 1, -1, 0}});
   StartScene();
   Settle();
-  for (GAMEDIRECT d : {GAMEDIRECT::LEFT, GAMEDIRECT::RIGHT, GAMEDIRECT::UP, GAMEDIRECT::DOWN}) {
+  for (MoveDirection d : {MoveDirection::LEFT, MoveDirection::RIGHT, MoveDirection::UP, MoveDirection::DOWN}) {
     SCOPED_TRACE(static_cast<int>(d));
     FoodController* h = At(1, 1);
     const ff::Vec2 s = Step(d);
@@ -229,11 +229,11 @@ TEST_F(FlipMove, StacksOfMixedThicknessesLandFaceOnFace) {
   for (FoodController* f : Pieces()) thick.insert(f->height);
   ASSERT_GE(thick.size(), 3u);
   // Singles onto singles, two onto two, four onto one, one onto five.
-  const std::pair<RowColModel, GAMEDIRECT> moves[] = {{{0, 1}, GAMEDIRECT::DOWN},
-                                                      {{0, 2}, GAMEDIRECT::DOWN},
-                                                      {{1, 2}, GAMEDIRECT::LEFT},
-                                                      {{1, 1}, GAMEDIRECT::LEFT},
-                                                      {{0, 0}, GAMEDIRECT::DOWN}};
+  const std::pair<RowColModel, MoveDirection> moves[] = {{{0, 1}, MoveDirection::DOWN},
+                                                      {{0, 2}, MoveDirection::DOWN},
+                                                      {{1, 2}, MoveDirection::LEFT},
+                                                      {{1, 1}, MoveDirection::LEFT},
+                                                      {{0, 0}, MoveDirection::DOWN}};
   for (const auto& [cell, dir] : moves) {
     SwipeCell(cell.Row(), cell.Col(), dir);
     Settle();
@@ -250,16 +250,16 @@ TEST_F(FlipMove, AMoveDuringTheDropOrTheBumpEndsWithEveryPieceAtRest) {
   FoodController* a = At(0, 2);
   ASSERT_LT(a->GetNode().LocalPosition().z, -1);
   // Both pieces of the move are still falling.
-  SwipeCell(0, 1, GAMEDIRECT::RIGHT);
+  SwipeCell(0, 1, MoveDirection::RIGHT);
   ASSERT_EQ(gm->MovesMade(), 1);
   Settle();
   ExpectInvariants();
   // Straight after a landing the target bumps; moving it then leaves nothing scaled.
-  SwipeCell(1, 3, GAMEDIRECT::LEFT);
+  SwipeCell(1, 3, MoveDirection::LEFT);
   Frames(7);
   ASSERT_EQ(gm->LockCnt(), 0);
   ASSERT_GT(At(1, 2)->GetNode().LocalScale().x, 1.001f);
-  SwipeCell(1, 2, GAMEDIRECT::UP);
+  SwipeCell(1, 2, MoveDirection::UP);
   ASSERT_EQ(gm->MovesMade(), 3);
   Settle();
   ExpectInvariants();
@@ -275,10 +275,10 @@ TEST_F(FlipMove, TheWinningFlipWinsInItsFrameAndBuildsTheFinishedStack) {
     void On() { ++*n; }
   } counter{&passes};
   GameEventManager::OnGamePassEvent.Subscribe(GamePassEvent::Of(&counter, &Counter::On));
-  SwipeCell(1, 0, GAMEDIRECT::RIGHT);
+  SwipeCell(1, 0, MoveDirection::RIGHT);
   Settle();
   EXPECT_FALSE(gm->PassGame());
-  SwipeCell(0, 1, GAMEDIRECT::DOWN);
+  SwipeCell(0, 1, MoveDirection::DOWN);
   EXPECT_TRUE(gm->PassGame());
   EXPECT_EQ(passes, 1);
   GameEventManager::OnGamePassEvent.Unsubscribe(GamePassEvent::Of(&counter, &Counter::On));
@@ -288,7 +288,7 @@ TEST_F(FlipMove, TheWinningFlipWinsInItsFrameAndBuildsTheFinishedStack) {
   EXPECT_TRUE(gm->gameUI.plateRoot->GetNode().ActiveSelf());
   // Touches after the win do nothing.
   Frames(12);
-  SwipeCell(1, 1, GAMEDIRECT::LEFT);
+  SwipeCell(1, 1, MoveDirection::LEFT);
   EXPECT_EQ(gm->MovesMade(), 2);
 }
 
@@ -298,7 +298,7 @@ TEST_F(FlipMove, TutorialLevelsTakeBackACoverOnACoverButLevelSixKeepsIt) {
     UseLevel(lvId, {{0, 0, 1, -1}});
     StartScene();
     Settle();
-    SwipeCell(0, 0, GAMEDIRECT::RIGHT);
+    SwipeCell(0, 0, MoveDirection::RIGHT);
     Settle();
     EXPECT_EQ(gm->MovesMade(), lvId == 3 ? 0 : 1);
     EXPECT_FALSE(gm->PassGame());
@@ -316,7 +316,7 @@ TEST_F(FlipMove, AKeyIsCollectedAtTheEndOfTheFlipThatMovesOrHitsItsPiece) {
     if (f->isKeyFood) keyed = f;
   ASSERT_NE(keyed, nullptr);
   const RowColModel cell = *keyed->initRowCol;
-  SwipeCell(cell.Row(), cell.Col(), GAMEDIRECT::RIGHT);
+  SwipeCell(cell.Row(), cell.Col(), MoveDirection::RIGHT);
   EXPECT_TRUE(keyed->isKeyFood);  // still flying
   Settle();
   EXPECT_FALSE(keyed->isKeyFood);
@@ -336,11 +336,11 @@ TEST_F(FlipMove, LandingsTakeBacksAndWobblesSoundAndPulseOnlyWithTheirSettingsOn
     auto& audio = ff::AudioSystem::Instance();
     const int flips = audio.PlayCount("flip"), shakes = audio.PlayCount("shake");
     ff::Haptics::Instance().ResetCounts();
-    SwipeCell(0, 1, GAMEDIRECT::RIGHT);
+    SwipeCell(0, 1, MoveDirection::RIGHT);
     Settle();
     gm->UNDOOption();
     Settle();
-    SwipeCell(0, 0, GAMEDIRECT::UP);  // nothing above: a wobble
+    SwipeCell(0, 0, MoveDirection::UP);  // nothing above: a wobble
     Settle();
     EXPECT_EQ(audio.PlayCount("flip") - flips, on ? 2 : 0);
     EXPECT_EQ(audio.PlayCount("shake") - shakes, on ? 1 : 0);

@@ -19,7 +19,7 @@ TEST_F(HintAndAd, TheHintLeadsToAStackThatCanMoveOnAndFallsBackToTheCovers) {
   const std::pair<RowColModel, RowColModel> none{{-9, -9}, {-9, -9}};
   EXPECT_EQ(Hint(), none);
   // With the food on a cover, no unmoved food is left: from the first cover to the second.
-  SwipeCell(0, 1, GAMEDIRECT::LEFT);
+  SwipeCell(0, 1, MoveDirection::LEFT);
   Settle();
   EXPECT_EQ(Hint(), std::make_pair(RowColModel(0, 0), RowColModel(0, 2)));
   app.reset();

@@ -8,11 +8,11 @@ namespace {
 
 TEST(RowColModel, DirectionsNeighboursEqualityAndText) {
   const RowColModel c(2, 1);
-  EXPECT_EQ(c.GetDirectWithSelf(RowColModel(3, 1)), GAMEDIRECT::UP);
-  EXPECT_EQ(c.GetDirectWithSelf(RowColModel(1, 1)), GAMEDIRECT::DOWN);
-  EXPECT_EQ(c.GetDirectWithSelf(RowColModel(2, 2)), GAMEDIRECT::LEFT);
-  EXPECT_EQ(c.GetDirectWithSelf(RowColModel(2, 0)), GAMEDIRECT::RIGHT);
-  EXPECT_EQ(c.GetDirectWithSelf(c), GAMEDIRECT::UNKNOWN);
+  EXPECT_EQ(c.GetDirectWithSelf(RowColModel(3, 1)), MoveDirection::UP);
+  EXPECT_EQ(c.GetDirectWithSelf(RowColModel(1, 1)), MoveDirection::DOWN);
+  EXPECT_EQ(c.GetDirectWithSelf(RowColModel(2, 2)), MoveDirection::LEFT);
+  EXPECT_EQ(c.GetDirectWithSelf(RowColModel(2, 0)), MoveDirection::RIGHT);
+  EXPECT_EQ(c.GetDirectWithSelf(c), MoveDirection::UNKNOWN);
   EXPECT_EQ(RowColModel(0, 0).Up(), RowColModel(-1, 0));
   EXPECT_EQ(RowColModel(0, 2).ToString(), "{row:0,col:2}");
 }
@@ -118,7 +118,7 @@ TEST_F(LevelSetUp, ANewFoodShowsItsLabelOnTheFaceAndLosesItOnItsFirstMove) {
   ASSERT_NE(food->newLabel, nullptr);
   EXPECT_LT(food->newLabel->LocalPosition().z, -0.5f * food->height);
   Settle();
-  SwipeCell(0, 1, GAMEDIRECT::LEFT);
+  SwipeCell(0, 1, MoveDirection::LEFT);
   Frames(12);
   EXPECT_FALSE(food->isNewUnLock);
   EXPECT_FALSE(food->newLabel->ActiveSelf());

@@ -39,7 +39,7 @@ TEST_F(Soak, RandomPlayForTwentyThousandFramesStaysConsistentAndBounded) {
            pm->surpriseGiftPage->content->ActiveSelf();
   };
   ff::Random rng(82);
-  const GAMEDIRECT dirs[4] = {GAMEDIRECT::LEFT, GAMEDIRECT::RIGHT, GAMEDIRECT::UP, GAMEDIRECT::DOWN};
+  const MoveDirection dirs[4] = {MoveDirection::LEFT, MoveDirection::RIGHT, MoveDirection::UP, MoveDirection::DOWN};
   // The scene as built (menus and their food tiles included) is the baseline; play may
   // add only the pieces of a board and what flies about.
   const size_t sceneNodes = Nodes();

@@ -16,7 +16,7 @@ TEST_F(UndoResetSkip, UndoWithNothingToTakeBackOrWhileLockedOrAfterTheWinDoesNot
   Row();
   gm->UNDOOption();
   EXPECT_EQ(gm->LockCnt(), 0);
-  SwipeCell(0, 1, GAMEDIRECT::RIGHT);  // flip running
+  SwipeCell(0, 1, MoveDirection::RIGHT);  // flip running
   ASSERT_GT(gm->LockCnt(), 0);
   gm->UNDOOption();
   EXPECT_EQ(gm->MovesMade(), 1);
@@ -29,7 +29,7 @@ TEST_F(UndoResetSkip, UndoOfAFlipRightTurnsBackInTheFirstHalfAndRestoresHeights)
   FoodController* h = At(0, 1);
   FoodController* a = At(0, 2);
   const float before = a->heightTotal;
-  SwipeCell(0, 1, GAMEDIRECT::RIGHT);
+  SwipeCell(0, 1, MoveDirection::RIGHT);
   Settle();
   const float max = gm->MaxHeightTotal();
   gm->UNDOOption();
@@ -53,9 +53,9 @@ TEST_F(UndoResetSkip, UndosTakeBackLastInFirstOutWithTheStacksUpright) {
   FoodController* A = At(0, 1);
   FoodController* B = At(0, 2);
   FoodController* C = At(0, 3);
-  SwipeCell(0, 1, GAMEDIRECT::RIGHT);  // A onto B
+  SwipeCell(0, 1, MoveDirection::RIGHT);  // A onto B
   Settle();
-  SwipeCell(0, 2, GAMEDIRECT::RIGHT);  // B (carrying A) onto C
+  SwipeCell(0, 2, MoveDirection::RIGHT);  // B (carrying A) onto C
   Settle();
   EXPECT_EQ(A->GetNode().Parent(), &B->GetNode());
   EXPECT_EQ(B->GetNode().Parent(), &C->GetNode());
@@ -75,11 +75,11 @@ TEST_F(UndoResetSkip, UndosTakeBackLastInFirstOutWithTheStacksUpright) {
 
 TEST_F(UndoResetSkip, ResetTakesBackEveryMoveOneAfterAnotherAndLogsOnce) {
   Row();
-  SwipeCell(0, 1, GAMEDIRECT::RIGHT);
+  SwipeCell(0, 1, MoveDirection::RIGHT);
   Settle();
-  SwipeCell(1, 0, GAMEDIRECT::UP);
+  SwipeCell(1, 0, MoveDirection::UP);
   Settle();
-  SwipeCell(0, 3, GAMEDIRECT::LEFT);
+  SwipeCell(0, 3, MoveDirection::LEFT);
   Settle();
   ASSERT_EQ(gm->MovesMade(), 3);
   analytics.events.clear();
@@ -119,7 +119,7 @@ TEST_F(UndoResetSkip, AKeyPressedWhileATouchHoldsAStackLeavesTheBoardAndItsRecor
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Row();
-    SwipeCell(0, 1, GAMEDIRECT::RIGHT);  // A onto B
+    SwipeCell(0, 1, MoveDirection::RIGHT);  // A onto B
     Settle();
     const ff::Vec2 from = Screen(At(c.held.Row(), c.held.Col()));
     platform->PointerDown(from);
@@ -144,7 +144,7 @@ TEST_F(UndoResetSkip, AKeyPressedWhileATouchHoldsAStackLeavesTheBoardAndItsRecor
     EXPECT_EQ(gm->MovesMade(), 0);
     for (FoodController* f : Pieces()) EXPECT_TRUE(f->IsRoot()) << f->initRowCol->ToString();
     // And the board plays on: a swipe, then a reset that takes it back.
-    SwipeCell(0, 3, GAMEDIRECT::LEFT);
+    SwipeCell(0, 3, MoveDirection::LEFT);
     Settle();
     EXPECT_EQ(gm->MovesMade(), 1);
     analytics.events.clear();
