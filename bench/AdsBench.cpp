@@ -11,7 +11,7 @@
 #include "prefs/Prefs.h"
 #include "scene/Scene.h"
 #include "scenes/GameScene.h"
-#include "services/ads/ADTrader.h"
+#include "services/ads/AdMediation.h"
 #include "services/ads/BriskADManager.h"
 
 namespace {
@@ -23,7 +23,7 @@ namespace {
 void AdFrame(benchmark::State& state, bool drawn) {
   const int what = static_cast<int>(state.range(0));
   ff::Prefs::Default().OpenInMemory();
-  ADTrader::SetFillMode(Ad::FillMode::Fill);
+  AdMediation::SetFillMode(Ad::FillMode::Fill);
   BriskADManager::ResetForTests();
   ff::AppOptions o;
   o.headless = !drawn;
@@ -68,7 +68,7 @@ void AdFrame(benchmark::State& state, bool drawn) {
   if (app.GetClock().FrameCount() - first != static_cast<int64_t>(state.iterations()))
     state.SkipWithError("the app stopped running frames");
   if (sdl) state.counters["draw_calls"] = sdl->Gl().DrawCalls();
-  ADTrader::SetFillMode(Ad::FillMode::House);
+  AdMediation::SetFillMode(Ad::FillMode::House);
 }
 
 void BM_AdFrameHeadless(benchmark::State& state) { AdFrame(state, false); }

@@ -5,19 +5,19 @@
 #include "audio/AudioSystem.h"
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/PagesAutoPlayer.h"
-#include "presentation/GameAudioManager.h"
-#include "presentation/food/FoodModelFactory.h"
 #include "haptics/Haptics.h"
 #include "platform/App.h"
 #include "platform/AppOptions.h"
 #include "prefs/Prefs.h"
+#include "presentation/GameAudioManager.h"
+#include "presentation/food/FoodModelFactory.h"
 #include "scene/Node.h"
 #include "scene/Resources.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
 #include "scenes/GameScene.h"
 #include "scenes/LoadingScene.h"
-#include "services/ads/ADTrader.h"
+#include "services/ads/AdMediation.h"
 #include "services/analytics/AppLinkService.h"
 
 bool GameStartup::OpenProfile(const std::string& profileDir) { return ff::Prefs::OpenDefault(profileDir, CommandLine::kAppName); }
@@ -25,8 +25,8 @@ bool GameStartup::OpenProfile(const std::string& profileDir) { return ff::Prefs:
 bool GameStartup::Prepare(const ff::AppOptions& options) {
   if (!options.dataDir.empty()) ff::Resources::SetDataDir(options.dataDir);
   FoodModelFactory::Register();
-  ADTrader::SetFillMode(Ad::ParseFillMode(options.ads).value_or(Ad::FillMode::House));
-  ADTrader::SetSeed(options.seed);
+  AdMediation::SetFillMode(Ad::ParseFillMode(options.ads).value_or(Ad::FillMode::House));
+  AdMediation::SetSeed(options.seed);
   AppLinkService::SetLaunchLink(options.openUrl);
   // Headless runs keep the silent audio and no haptic device. The sound device opens and
   // the clips load on a worker, so the first frame waits for neither; the loading

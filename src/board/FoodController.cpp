@@ -88,7 +88,7 @@ void FoodController::Flip(const FoodController& aim) {
   parentRowCol = aim.initRowCol;
 }
 
-void FoodController::FlipAimFT(const FoodController& flipped) {
+void FoodController::ReceiveFlippedStack(const FoodController& flipped) {
   heightTotal += flipped.heightTotal;
   if (GameManager* gm = GameManager::Instance()) gm->SetMaxHeightTotal(heightTotal);
 }
@@ -106,10 +106,10 @@ void FoodController::ChangeChildCurrentRowColWhenRollBackFlip(ff::Node& node) {
   }
 }
 
-void FoodController::RollBackFlipAimFT(const FoodController& flipped) { heightTotal -= flipped.heightTotal; }
+void FoodController::ReleaseFlippedStack(const FoodController& flipped) { heightTotal -= flipped.heightTotal; }
 
-void FoodController::OnFoodFlipEvent(const RowColModel& aimFTInitRowCol, const RowColModel& flipFTInitRowCol) {
-  if (currentRowCol && *currentRowCol == flipFTInitRowCol) currentRowCol = aimFTInitRowCol;
+void FoodController::OnFoodFlipEvent(const RowColModel& aimInitRowCol, const RowColModel& flipInitRowCol) {
+  if (currentRowCol && *currentRowCol == flipInitRowCol) currentRowCol = aimInitRowCol;
 }
 
 void FoodController::DisableNewLabel() {

@@ -57,11 +57,11 @@ class FoodController : public ff::Component {
   // This root was flipped onto `aim`.
   void Flip(const FoodController& aim);
   // On the target root: carries the moved root's stack now.
-  void FlipAimFT(const FoodController& flipped);
+  void ReceiveFlippedStack(const FoodController& flipped);
   // This root goes home, with every piece it carries.
   void RollbackFlip();
-  void RollBackFlipAimFT(const FoodController& flipped);
-  void OnFoodFlipEvent(const RowColModel& aimFTInitRowCol, const RowColModel& flipFTInitRowCol);
+  void ReleaseFlippedStack(const FoodController& flipped);
+  void OnFoodFlipEvent(const RowColModel& aimInitRowCol, const RowColModel& flipInitRowCol);
   void DisableNewLabel();
   // Bite 1 and 2 show the bitten variants, 3 hides the piece; the rotation resets first.
   void Clip(int32_t clipStep);

@@ -313,7 +313,7 @@ void GameManager::TouchMove(ff::Vec3 fingerPosition) {
   if (target) {
     FlipHoldFood(slipDirect, target);
   } else if (hold.Controller()) {
-    SlipHoldFingerNotFindAim(slipDirect);
+    WobbleWithoutTarget(slipDirect);
   }
   hold.isHold = false;
 }
@@ -341,7 +341,7 @@ FoodController* GameManager::GetAimFood(MoveDirection& slipDirect, float a) {
   return RootAt(cell);
 }
 
-void GameManager::SlipHoldFingerNotFindAim(MoveDirection slipDirect) {
+void GameManager::WobbleWithoutTarget(MoveDirection slipDirect) {
   FoodController* held = HoldModel::Instance().Controller();
   if (!held) return;
   ff::Vec3 r(0);
@@ -399,7 +399,7 @@ void GameManager::FlipHoldFood(MoveDirection slipDirect, FoodController* a) {
   const float zLift = -(h->heightTotal + a->heightTotal + 0.5f);
 
   h->Flip(*a);
-  a->FlipAimFT(*h);
+  a->ReceiveFlippedStack(*h);
   GameEventManager::SendOnFoodFlipEvent(*a->initRowCol, *h->initRowCol);
   AddUnDoFoodList(h, a);
 
@@ -527,7 +527,7 @@ void GameManager::RollBackFood(FoodController* p, std::function<void()> callBack
   const float g = node.LocalPosition().z;
   const ff::Vec3 home = p->initLocalPosition;
   p->RollbackFlip();
-  a->RollBackFlipAimFT(*p);
+  a->ReleaseFlippedStack(*p);
 
   auto& tw = ff::Tweens();
   const ff::Vec3 now = node.LocalEulerAngles();

@@ -3,9 +3,9 @@
 #include <functional>
 #include <memory>
 
-#include "board/MoveDirection.h"
 #include "board/GameUIModel.h"
 #include "board/LevelModel.h"
+#include "board/MoveDirection.h"
 #include "board/RowColModel.h"
 #include "core/Math.h"
 #include "routine/Routine.h"
@@ -84,7 +84,7 @@ class GameManager : public ff::Component {
   void TouchMove(ff::Vec3 fingerPosition);
   void TouchEnd();
   FoodController* GetAimFood(MoveDirection& slipDirect, float angle);
-  void SlipHoldFingerNotFindAim(MoveDirection slipDirect);
+  void WobbleWithoutTarget(MoveDirection slipDirect);
 
   // --- the flip ---
   void FlipHoldFood(MoveDirection slipDirect, FoodController* aimFoodController);

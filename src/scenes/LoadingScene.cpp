@@ -2,7 +2,7 @@
 
 #include "core/Object.h"
 #include "presentation/DragThresholdUtil.h"
-#include "presentation/FPSDesp.h"
+#include "presentation/FpsOverlay.h"
 #include "presentation/GameAudioManager.h"
 #include "presentation/UiElement.h"
 #include "render/Camera.h"
@@ -31,7 +31,7 @@ void LoadingScene::Build(ff::Scene& scene) {
   GameScene::AddServices(scene);
   // Run-long presentation services: both move themselves into the scene that survives loads.
   if (!GameAudioManager::Instance()) scene.CreateNode("GameAudioManager")->AddComponent<GameAudioManager>()->CreateSources();
-  scene.CreateNode("FPSDesp")->AddComponent<FPSDesp>();
+  scene.CreateNode("FpsOverlay")->AddComponent<FpsOverlay>();
   scene.CreateNode("DragThresholdUtil")->AddComponent<DragThresholdUtil>();
 
   ff::Node* cameraNode = scene.CreateNode("Main Camera");

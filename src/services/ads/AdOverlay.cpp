@@ -7,8 +7,8 @@
 #include "presentation/icons/Icons.h"
 #include "render/Redraw.h"
 #include "scene/Node.h"
-#include "services/ads/ADUtil.h"
 #include "services/ads/AdCardsLayout.h"
+#include "services/ads/AdHost.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
@@ -101,7 +101,7 @@ void AdOverlay::HideBanner() {
 
 bool AdOverlay::BannerShown() const { return view_.banner.root->ActiveSelf(); }
 
-float AdOverlay::BannerHeightPixels() const { return BannerShown() ? bannerPoints_ * ADUtil::PixelsPerPoint() : 0; }
+float AdOverlay::BannerHeightPixels() const { return BannerShown() ? bannerPoints_ * AdHost::PixelsPerPoint() : 0; }
 
 void AdOverlay::ShowInterstitial(const Ad::Creative& c, float closeAfter, std::function<void()> onClick,
                                  std::function<void()> onClose) {
@@ -183,7 +183,7 @@ void AdOverlay::Update() {
 void AdOverlay::Refresh() {
   if (BannerShown() && canvas_) {
     const float scale = canvas_->ScaleFactor();
-    const float units = scale > 0 ? bannerPoints_ * ADUtil::PixelsPerPoint() / scale : 150;
+    const float units = scale > 0 ? bannerPoints_ * AdHost::PixelsPerPoint() / scale : 150;
     auto* rt = ff::RectTransform::Of(view_.banner.root);
     if (std::abs(rt->SizeDelta().y - units) > 0.5f) {
       rt->SetSizeDelta({0, units});

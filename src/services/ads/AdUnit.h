@@ -8,7 +8,7 @@ namespace Ad {
 
 // One ad unit of one network, built by the network-adapter factory. A unit loads, says
 // whether it is ready, shows, and reports loaded, failed, clicked, shown and closed back
-// to the mediation (ADTrader::Report). Units live on the main thread.
+// to the mediation (AdMediation::Report). Units live on the main thread.
 class AdUnit {
  public:
   enum class State { Idle, Loading, Ready, Failed, Showing };

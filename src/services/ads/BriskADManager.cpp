@@ -1,14 +1,14 @@
 #include "services/ads/BriskADManager.h"
 
+#include "platform/App.h"
 #include "platform/MainThreadDispatcher.h"
 #include "prefs/Prefs.h"
 #include "scene/Node.h"
 #include "scene/SceneManager.h"
-#include "services/ads/ADTrader.h"
-#include "services/ads/ADUtil.h"
+#include "services/ads/AdHost.h"
+#include "services/ads/AdMediation.h"
 #include "services/ads/NetworkUtils.h"
 #include "services/ads/QuadrelBroker.h"
-#include "platform/App.h"
 #include "services/analytics/StatisticsController.h"
 
 namespace {
@@ -60,8 +60,8 @@ void BriskADManager::Update() {
   ff::App* app = ff::App::CurrentOrNull();
   if (!app) return;
   const auto now = static_cast<float>(app->GetClock().RealTime());
-  ADUtil::OnUpdate(now);
-  if (ADUtil::Inited()) ADTrader::inst().OnUpdate(now);
+  AdHost::OnUpdate(now);
+  if (AdHost::Inited()) AdMediation::inst().OnUpdate(now);
 }
 
 void BriskADManager::OnEnable() {

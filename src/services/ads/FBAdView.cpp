@@ -1,8 +1,8 @@
 #include "services/ads/FBAdView.h"
 
 #include "core/Log.h"
-#include "services/ads/ADTrader.h"
-#include "services/ads/ADUtil.h"
+#include "services/ads/AdHost.h"
+#include "services/ads/AdMediation.h"
 #include "services/ads/FBAdBroker.h"
 
 namespace Ad {
@@ -18,7 +18,7 @@ void FBAdView::BuildView() {
   }
   _isNoFillOn1stTime = false;
   _hasShowed = false;
-  bannerView = std::make_unique<HouseBannerView>(Config(), ADTrader::inst().Config().bannerHeightPoints);
+  bannerView = std::make_unique<HouseBannerView>(Config(), AdMediation::inst().Config().bannerHeightPoints);
   bannerView->onLoaded = [this](float sec) { OnLoaded(sec); };
   bannerView->onFailed = [this](const std::string& reason, float sec) { OnFailed(reason, sec); };
   bannerView->onClicked = [this] { ReportClicked(); };
@@ -35,8 +35,8 @@ void FBAdView::OnLoaded(float loadSec) {
   SetState(State::Ready);
   ReportLoaded(loadSec);
   _hasShowed = true;
-  _lastAutoRefreshSec = ADUtil::Now();
-  bannerView->Show(ADTrader::inst().BannerBottomPoints());
+  _lastAutoRefreshSec = AdHost::Now();
+  bannerView->Show(AdMediation::inst().BannerBottomPoints());
 }
 
 void FBAdView::OnFailed(const std::string& reason, float loadSec) {
@@ -48,7 +48,7 @@ void FBAdView::OnFailed(const std::string& reason, float loadSec) {
 void FBAdView::ShowBanner() {
   if (!bannerView) BuildView();
   Load();
-  bannerView->Show(ADTrader::inst().BannerBottomPoints());
+  bannerView->Show(AdMediation::inst().BannerBottomPoints());
   ff::Log::Debug("ShowBanner:{}", Code());
 }
 

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "services/ads/ADTrader.h"
-#include "services/ads/ADUtil.h"
+#include "services/ads/AdHost.h"
+#include "services/ads/AdMediation.h"
 #include "services/ads/AdOverlay.h"
 
 namespace Ad {
@@ -12,7 +12,7 @@ void FullScreenAdUnit::Load() {
   if (GetState() == State::Loading || GetState() == State::Ready || GetState() == State::Showing) return;
   SetState(State::Loading);
   std::weak_ptr<int> self = alive_;
-  ADTrader::inst().Network().Request(Config(), alive_, [this, self](std::optional<Creative> c, float sec) {
+  AdMediation::inst().Network().Request(Config(), alive_, [this, self](std::optional<Creative> c, float sec) {
     if (self.expired() || GetState() != State::Loading) return;
     creative_ = std::move(c);
     if (creative_) {
@@ -27,7 +27,7 @@ void FullScreenAdUnit::Load() {
 
 void FullScreenAdUnit::Show(std::function<void(bool)> closed) {
   if (GetState() != State::Ready || !creative_) throw std::runtime_error(Code() + ": nothing loaded to show");
-  AdOverlay* overlay = ADTrader::inst().Overlay();
+  AdOverlay* overlay = AdMediation::inst().Overlay();
   if (!overlay) throw std::runtime_error(Code() + ": no overlay to show on");
   if (overlay->FullScreenShown()) throw std::runtime_error(Code() + ": another ad is showing");
   SetState(State::Showing);
@@ -38,14 +38,14 @@ void FullScreenAdUnit::Show(std::function<void(bool)> closed) {
     if (self.expired()) return;
     SetState(State::Idle);
     ReportClosed();
-    auto run = ADUtil::Hooks().runOnMainThread;
+    auto run = AdHost::Hooks().runOnMainThread;
     if (!closed) return;
     if (run)
       run([closed, watched] { closed(watched); });
     else
       closed(watched);
   };
-  const AdConfig& cfg = ADTrader::inst().Config();
+  const AdConfig& cfg = AdMediation::inst().Config();
   if (Config().format == AdFormat::Reward) {
     overlay->ShowRewarded(creative, cfg.rewardSeconds, [this, self] {
       if (!self.expired()) ReportClicked();

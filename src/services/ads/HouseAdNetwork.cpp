@@ -1,6 +1,6 @@
 #include "services/ads/HouseAdNetwork.h"
 
-#include "services/ads/ADUtil.h"
+#include "services/ads/AdHost.h"
 
 namespace Ad {
 
@@ -13,7 +13,7 @@ void HouseAdNetwork::Request(const AdUnitConfig& unit, std::weak_ptr<void> owner
   auto deliver = [owner = std::move(owner), answer = std::move(answer), creative, delay] {
     if (!owner.expired()) answer(creative, delay);
   };
-  const ADHooks& hooks = ADUtil::Hooks();
+  const AdHostHooks& hooks = AdHost::Hooks();
   if (delay > 0 && hooks.runDelayed)
     hooks.runDelayed(std::move(deliver), delay);
   else if (hooks.runOnMainThread)

@@ -1,6 +1,6 @@
 #include "services/ads/HouseBannerView.h"
 
-#include "services/ads/ADTrader.h"
+#include "services/ads/AdMediation.h"
 #include "services/ads/AdOverlay.h"
 
 namespace Ad {
@@ -15,7 +15,7 @@ void HouseBannerView::LoadAd() {
   if (loading_) return;
   loading_ = true;
   std::weak_ptr<int> self = alive_;
-  ADTrader::inst().Network().Request(placement_, alive_, [this, self](std::optional<Creative> c, float sec) {
+  AdMediation::inst().Network().Request(placement_, alive_, [this, self](std::optional<Creative> c, float sec) {
     if (self.expired()) return;
     loading_ = false;
     if (!c) {
@@ -36,7 +36,7 @@ void HouseBannerView::Show(float bottomPoints) {
 
 void HouseBannerView::Present() {
   if (!shown_ || !creative_) return;
-  AdOverlay* overlay = ADTrader::inst().Overlay();
+  AdOverlay* overlay = AdMediation::inst().Overlay();
   if (!overlay) return;
   std::weak_ptr<int> self = alive_;
   overlay->ShowBanner(*creative_, heightPoints_, [this, self] {
@@ -47,7 +47,7 @@ void HouseBannerView::Present() {
 
 void HouseBannerView::Hide() {
   shown_ = false;
-  if (AdOverlay* overlay = ADTrader::inst().Overlay(false)) overlay->HideBanner();
+  if (AdOverlay* overlay = AdMediation::inst().Overlay(false)) overlay->HideBanner();
 }
 
 void HouseBannerView::Dispose() {

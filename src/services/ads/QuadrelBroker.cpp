@@ -11,7 +11,7 @@
 #include "render/Screen.h"
 #include "scene/Resources.h"
 #include "services/ads/ADPlatformImp.h"
-#include "services/ads/ADTrader.h"
+#include "services/ads/AdMediation.h"
 #include "services/ads/AdOverlay.h"
 #include "services/ads/ISOLanguageCode.h"
 #include "services/ads/NetworkUtils.h"
@@ -26,12 +26,12 @@ std::string Lower(std::string s) {
 
 // One broker per run: the mediation and its hooks go with it.
 QuadrelBroker::~QuadrelBroker() {
-  ADTrader::Shutdown();
-  ADUtil::Reset();
+  AdMediation::Shutdown();
+  AdHost::Reset();
 }
 
 void QuadrelBroker::InitAd(ff::Node* root) {
-  ADHooks hooks;
+  AdHostHooks hooks;
   hooks.logEvent = [](const std::string& id, const AttributeMap& map) {
     StatisticsController::LogEventWithParam(id, map);
   };
@@ -53,33 +53,33 @@ void QuadrelBroker::InitAd(ff::Node* root) {
   hooks.standardDensity = 160;
   hooks.verbose = false;
   hooks.userId = nullptr;
-  ADUtil::Init(std::move(hooks));
+  AdHost::Init(std::move(hooks));
 
   if (const auto text = ff::Resources::LoadText(kConfigResource))
-    ADTrader::inst().Deploy(*text);
+    AdMediation::inst().Deploy(*text);
   else
     std::fprintf(stderr, "flipfeast: %s.json: missing or unreadable in %s; no ads this run\n", kConfigResource,
                  ff::Resources::DataDir().c_str());
-  version = ADTrader::inst().Version();
+  version = AdMediation::inst().Version();
 }
 
-void QuadrelBroker::LoadInter(const std::string& s) { ADTrader::inst().Load(s); }
-void QuadrelBroker::LoadNative(const std::string& s) { ADTrader::inst().Load(s); }
-void QuadrelBroker::LoadReward(const std::string& s) { ADTrader::inst().Load(s); }
+void QuadrelBroker::LoadInter(const std::string& s) { AdMediation::inst().Load(s); }
+void QuadrelBroker::LoadNative(const std::string& s) { AdMediation::inst().Load(s); }
+void QuadrelBroker::LoadReward(const std::string& s) { AdMediation::inst().Load(s); }
 
 bool QuadrelBroker::IsRewardReady(const std::string& s) {
-  isRewardReady = ADTrader::inst().IsAvailable(s);
+  isRewardReady = AdMediation::inst().IsAvailable(s);
   if (!isRewardReady) rewardName = s;
   return isRewardReady;
 }
 
-bool QuadrelBroker::IsInterReady(const std::string& s) { return ADTrader::inst().IsAvailable(s); }
-bool QuadrelBroker::IsNativeReady(const std::string&) { return ADTrader::inst().IsAvailable("native"); }
+bool QuadrelBroker::IsInterReady(const std::string& s) { return AdMediation::inst().IsAvailable(s); }
+bool QuadrelBroker::IsNativeReady(const std::string&) { return AdMediation::inst().IsAvailable("native"); }
 
 void QuadrelBroker::ShowReward(const std::string& s) {
   const uint64_t show = ++lastRewardShow;
   try {
-    ADTrader::inst().Show(s, [this, s, show](bool watched) { EndRewardShow(show, s, watched); });
+    AdMediation::inst().Show(s, [this, s, show](bool watched) { EndRewardShow(show, s, watched); });
   } catch (const std::exception& e) {
     ff::Log::Debug("QuadrelBroker ShowReward: {}", e.what());
     return;
@@ -87,13 +87,13 @@ void QuadrelBroker::ShowReward(const std::string& s) {
   openRewardShow = show;
   // Whatever the unit does, no screen waits for ever on an outcome that never comes.
   std::weak_ptr<int> self = alive_;
-  const float bound = ADTrader::inst().Config().rewardSeconds + kRewardOutcomeMarginSeconds;
+  const float bound = AdMediation::inst().Config().rewardSeconds + kRewardOutcomeMarginSeconds;
   ff::MainThreadDispatcher::Enqueue([this, self, s, show] {
     if (self.expired() || openRewardShow != show) return;
     ff::Log::Debug("QuadrelBroker ShowReward: {} gave no outcome in time", s);
     // A card still up closes as its close button would close it now; nothing up is a skip.
     bool watched = false;
-    if (AdOverlay* overlay = ADTrader::inst().Overlay(false); overlay && overlay->RewardedShown()) {
+    if (AdOverlay* overlay = AdMediation::inst().Overlay(false); overlay && overlay->RewardedShown()) {
       watched = overlay->RewardPlayed();
       overlay->Dismiss();
     }
@@ -112,13 +112,13 @@ void QuadrelBroker::EndRewardShow(uint64_t show, const std::string& s, bool watc
 }
 
 void QuadrelBroker::ShowInter(const std::string& s) {
-  ADTrader::inst().Show(s, [this, s] { HandleAdInterClose(this, {s}); });
+  AdMediation::inst().Show(s, [this, s] { HandleAdInterClose(this, {s}); });
 }
 
 void QuadrelBroker::ShowBanner() {
   bannerWanted = true;
   try {
-    ADTrader::inst().ShowBanner(kBannerUnit);
+    AdMediation::inst().ShowBanner(kBannerUnit);
   } catch (const std::exception& e) {
     ff::Log::Debug("QuadrelBroker ShowBanner: {}", e.what());
   }
@@ -126,16 +126,16 @@ void QuadrelBroker::ShowBanner() {
 
 void QuadrelBroker::HideBanner() {
   bannerWanted = false;
-  ADTrader::inst().HideBanner(kBannerUnit);
+  AdMediation::inst().HideBanner(kBannerUnit);
 }
 
-std::string QuadrelBroker::SceneState(const std::string& s) { return ADTrader::inst().SceneState(s); }
+std::string QuadrelBroker::SceneState(const std::string& s) { return AdMediation::inst().SceneState(s); }
 
 void QuadrelBroker::ShowNative(ff::Node* nativeTemplate) {
   NativeTemplate = nativeTemplate;
   if (_nativeWrapper) return;
-  if (!ADTrader::inst().IsAvailable("native")) return;
-  ADTrader::inst().ShowNative("native", [this](Ad::NativeAdView* view) {
+  if (!AdMediation::inst().IsAvailable("native")) return;
+  AdMediation::inst().ShowNative("native", [this](Ad::NativeAdView* view) {
     _nativeWrapper = view;
     if (view && view->UseCustomUI() && !NativeTemplate) ff::Log::Debug("create ad panel fail");
   });

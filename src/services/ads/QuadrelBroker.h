@@ -4,11 +4,11 @@
 #include <string>
 
 #include "services/ads/ADInstance.h"
-#include "services/ads/ADUtil.h"
+#include "services/ads/AdHost.h"
 #include "services/ads/NativeAdView.h"
 
 // The game's ad back end: turns every back-end operation into a call on the ad mediation
-// (ADTrader), hands the mediation its hooks at set-up, and turns the mediation's reports
+// (AdMediation), hands the mediation its hooks at set-up, and turns the mediation's reports
 // into the back end's raisers. A rewarded show reports its outcome (watched or skipped)
 // and then its close, once; every callback arrives on the main thread. A show whose
 // outcome has not come within the video's length and kRewardOutcomeMarginSeconds ends

@@ -1,5 +1,5 @@
 #include "BoardFixture.h"
-#include "services/ads/ADTrader.h"
+#include "services/ads/AdMediation.h"
 #include "services/ads/AdOverlay.h"
 #include "ui/Button.h"
 #include "ui/RectTransform.h"
@@ -15,11 +15,11 @@ struct AdsInGame : BoardFixture {
   void SetUp() override {
     BoardFixture::SetUp();
     BriskADManager::SetBackEndFactory(nullptr);
-    ADTrader::SetFillMode(Ad::FillMode::Fill);
+    AdMediation::SetFillMode(Ad::FillMode::Fill);
   }
   void TearDown() override {
     BoardFixture::TearDown();
-    ADTrader::SetFillMode(Ad::FillMode::House);
+    AdMediation::SetFillMode(Ad::FillMode::House);
   }
   AdOverlay* Overlay() const { return AdOverlay::Current(); }
   void Tap(ff::Button* b) {

@@ -9,7 +9,7 @@
 #include "presentation/BackGroundScaleFix.h"
 #include "presentation/CameraAutoFix.h"
 #include "presentation/DragThresholdUtil.h"
-#include "presentation/FPSDesp.h"
+#include "presentation/FpsOverlay.h"
 #include "presentation/UIAutoFix.h"
 #include "render/Camera.h"
 #include "scene/Node.h"
@@ -192,10 +192,10 @@ TEST(DragThresholdUtil, ScalesTheThresholdWithDensityButNeverLowersIt) {
   ff::EventSystem::Current().SetDragThreshold(10);
 }
 
-TEST(FPSDesp, SettlesOnTheFrameTimeAndShowsOnlyWhenAsked) {
+TEST(FpsOverlay, SettlesOnTheFrameTimeAndShowsOnlyWhenAsked) {
   Screen screen(1080, 1920, 440, /*showFps=*/true);
   ff::Node* n = screen.S().CreateNode("fps");
-  auto* fps = n->AddComponent<FPSDesp>();
+  auto* fps = n->AddComponent<FpsOverlay>();
   EXPECT_FLOAT_EQ(fps->deltaTime, 0);
   EXPECT_EQ(n->GetScene(), &screen.app->Scenes().PersistentScene());
   for (int i = 0; i < 300; ++i) fps->Tick(1.0f / 60);
@@ -211,7 +211,7 @@ TEST(FPSDesp, SettlesOnTheFrameTimeAndShowsOnlyWhenAsked) {
 
   // One smoothing step from zero: a tenth of the way.
   Screen quiet(1080, 1920);
-  auto* f2 = quiet.S().CreateNode("fps")->AddComponent<FPSDesp>();
+  auto* f2 = quiet.S().CreateNode("fps")->AddComponent<FpsOverlay>();
   quiet.app->RunFrames(2);
   EXPECT_NEAR(f2->deltaTime, (1 / 30.0f) * 0.19f, 1e-6f);
   EXPECT_TRUE(ff::Gui::FrameLabels().empty());

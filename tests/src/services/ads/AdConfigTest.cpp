@@ -3,8 +3,8 @@
 #include <random>
 
 #include "scene/Resources.h"
-#include "services/ads/ADTrader.h"
 #include "services/ads/AdConfig.h"
+#include "services/ads/AdMediation.h"
 
 namespace {
 
@@ -89,16 +89,16 @@ TEST(AdConfig, AMalformedConfigurationIsNamedInOneLine) {
 }
 
 TEST(AdConfig, AConfigurationThatCannotBeUsedMeansNoAdsAndOneLine) {
-  ADTrader::Shutdown();
+  AdMediation::Shutdown();
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(ADTrader::inst().Deploy("{\"version\": 3}"));
+  EXPECT_FALSE(AdMediation::inst().Deploy("{\"version\": 3}"));
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "flipfeast: Json/cfg/AdCfg: \"version\" must be a text; no ads this run\n");
-  ADTrader::inst().Load("main_reward");
-  EXPECT_FALSE(ADTrader::inst().IsAvailable("main_reward"));
-  EXPECT_EQ(ADTrader::inst().SceneState("main_reward"), "no_config");
-  EXPECT_NO_THROW(ADTrader::inst().ShowBanner("banner"));
-  ADTrader::Shutdown();
+  AdMediation::inst().Load("main_reward");
+  EXPECT_FALSE(AdMediation::inst().IsAvailable("main_reward"));
+  EXPECT_EQ(AdMediation::inst().SceneState("main_reward"), "no_config");
+  EXPECT_NO_THROW(AdMediation::inst().ShowBanner("banner"));
+  AdMediation::Shutdown();
 }
 
 // Random texts, and the shipped file with bytes flipped, cut, repeated and swapped: the

@@ -11,9 +11,9 @@
 #include "platform/HeadlessPlatform.h"
 #include "platform/MainThreadDispatcher.h"
 #include "prefs/Prefs.h"
-#include "scene/Resources.h"
 #include "scene/Node.h"
-#include "services/ads/ADTrader.h"
+#include "scene/Resources.h"
+#include "services/ads/AdMediation.h"
 #include "services/ads/AdOverlay.h"
 #include "services/ads/BriskADManager.h"
 #include "services/ads/NetworkUtils.h"
@@ -44,8 +44,8 @@ struct AdsWorld {
     ff::Prefs::Default().DeleteAll();
     analytics.Ready();
     BriskADManager::ResetForTests();
-    ADTrader::SetFillMode(mode);
-    ADTrader::SetSeed(7);
+    AdMediation::SetFillMode(mode);
+    AdMediation::SetSeed(7);
     NetworkUtils::mState = "wifi";
     app = std::make_unique<ff::App>(ff::AppOptions{}, std::make_unique<ff::HeadlessPlatform>(540, 960, 96));
     app->Scenes().Register("A", [](ff::Scene& s) { s.CreateNode("ads")->AddComponent<BriskADManager>(); });
@@ -63,7 +63,7 @@ struct AdsWorld {
   ~AdsWorld() {
     app.reset();
     BriskADManager::ResetForTests();
-    ADTrader::SetFillMode(Ad::FillMode::House);
+    AdMediation::SetFillMode(Ad::FillMode::House);
     NetworkUtils::mState.clear();
   }
 
@@ -80,12 +80,12 @@ struct AdsWorld {
   }
   // The mediation deployed again with `cfg`, and the full-screen scenes loaded as at start-up.
   void Redeploy(const std::string& cfg) {
-    ASSERT_TRUE(ADTrader::inst().Deploy(cfg));
+    ASSERT_TRUE(AdMediation::inst().Deploy(cfg));
     ads->LoadInter();
     ads->LoadReward();
   }
 
-  AdOverlay* Overlay() { return ADTrader::inst().Overlay(false); }
+  AdOverlay* Overlay() { return AdMediation::inst().Overlay(false); }
   bool BannerShown() { return Overlay() && Overlay()->BannerShown(); }
   void Frames(int n) { app->RunFrames(n); }
   float Seconds(int frames) const { return frames / 30.0f; }

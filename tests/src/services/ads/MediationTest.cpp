@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "services/ads/ADPlatformImp.h"
-#include "services/ads/ADUtil.h"
-#include "services/ads/FBAdView.h"
-#include "services/ads/FBAdBroker.h"
-#include "services/ads/FullScreenAdUnit.h"
 #include "AdsFixture.h"
+#include "services/ads/AdHost.h"
+#include "services/ads/FBAdBroker.h"
+#include "services/ads/FBAdView.h"
+#include "services/ads/FullScreenAdUnit.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
 
@@ -16,11 +16,11 @@ constexpr int kInterCloseFrames = 3 * 30;
 
 TEST(Mediation, FillModeLoadsBothFullScreenScenesAtStartUp) {
   AdsWorld w(Ad::FillMode::Fill);
-  EXPECT_EQ(ADTrader::inst().SceneState("main_reward"), "loading");
+  EXPECT_EQ(AdMediation::inst().SceneState("main_reward"), "loading");
   w.Frames(1);
   EXPECT_TRUE(w.ads->IsRewardReady("mute", "default"));
   EXPECT_TRUE(w.ads->IsInterReady("game_start", "default"));
-  EXPECT_EQ(ADTrader::inst().SceneState("main_inter"), "ready");
+  EXPECT_EQ(AdMediation::inst().SceneState("main_inter"), "ready");
   EXPECT_EQ(ADInstance::version, "1.3.0");
   // One reward unit fills first and raises the ready event; the second fill raises nothing.
   EXPECT_EQ(w.events, (std::vector<std::string>{"ready"}));
@@ -29,19 +29,19 @@ TEST(Mediation, FillModeLoadsBothFullScreenScenesAtStartUp) {
 TEST(Mediation, HouseModeFillsAfterTheConfiguredDelay) {
   AdsWorld w(Ad::FillMode::House);
   w.Frames(2 * 30);
-  EXPECT_FALSE(ADTrader::inst().IsAvailable("main_reward"));  // 3 s and 4.5 s to answer
+  EXPECT_FALSE(AdMediation::inst().IsAvailable("main_reward"));  // 3 s and 4.5 s to answer
   w.Frames(3 * 30);
-  EXPECT_EQ(ADTrader::inst().SceneState("main_reward"), "ready");
+  EXPECT_EQ(AdMediation::inst().SceneState("main_reward"), "ready");
 }
 
 TEST(Mediation, NoneModeNeverFillsAndAsksAgainLater) {
   AdsWorld w(Ad::FillMode::None);
   w.Frames(5 * 30);
-  EXPECT_EQ(ADTrader::inst().SceneState("main_reward"), "no_fill");
+  EXPECT_EQ(AdMediation::inst().SceneState("main_reward"), "no_fill");
   EXPECT_FALSE(w.ads->IsRewardReady("skip", "default"));
-  const int failures = ADTrader::inst().Unit("reward_fb")->FailTotal();
+  const int failures = AdMediation::inst().Unit("reward_fb")->FailTotal();
   w.Frames(17 * 30);  // past the retry delay and the load after it
-  EXPECT_GT(ADTrader::inst().Unit("reward_fb")->FailTotal(), failures);
+  EXPECT_GT(AdMediation::inst().Unit("reward_fb")->FailTotal(), failures);
 }
 
 struct RewardCase {
@@ -107,12 +107,12 @@ TEST_P(OutcomeBound, AShowWithNoOutcomeEndsAtTheVideosLengthAndAMargin) {
   const OutcomeBoundCase& c = GetParam();
   AdsWorld w(Ad::FillMode::Fill);
   if (c.silentUnit) {
-    ADHooks hooks = ADUtil::Hooks();
+    AdHostHooks hooks = AdHost::Hooks();
     hooks.genUnit = [](const Ad::AdUnitConfig& u) -> std::unique_ptr<Ad::AdUnit> {
       if (u.format == Ad::AdFormat::Reward) return std::make_unique<SilentRewardUnit>(u);
       return Ad::ADPlatformImp::GenUnit(u);
     };
-    ADUtil::Init(std::move(hooks));
+    AdHost::Init(std::move(hooks));
     w.Redeploy(AdsWorld::ShippedConfig());
   }
   w.Frames(1);
@@ -175,7 +175,7 @@ TEST(Mediation, TheInterstitialClosesOnlyAfterItsCountdownAndIsReloaded) {
   EXPECT_EQ(w.events, std::vector<std::string>{"inter_close"});
   // The unit shown was loaded again (answered in the next frame, in fill mode).
   w.Frames(1);
-  EXPECT_TRUE(ADTrader::inst().Unit("inter_ggo")->IsReady());
+  EXPECT_TRUE(AdMediation::inst().Unit("inter_ggo")->IsReady());
   EXPECT_EQ(w.AdEventTypes(), (std::vector<std::string>{"inter show"}));
 }
 
@@ -214,7 +214,7 @@ TEST(Mediation, TheBannerShowsAtTheBottomAndRefreshes) {
   EXPECT_NEAR(strip.y, 0, 0.5f);
   EXPECT_NEAR(strip.height, 75, 0.5f);
   EXPECT_NEAR(strip.width, 540, 0.5f);
-  auto* unit = static_cast<Ad::FBAdView*>(ADTrader::inst().Unit("banner_fb"));
+  auto* unit = static_cast<Ad::FBAdView*>(AdMediation::inst().Unit("banner_fb"));
   EXPECT_TRUE(unit->HasShowed());
   const std::string first = w.Overlay()->View().banner.title->GetText();
   const float shownAt = unit->LastAutoRefreshSec();
@@ -244,7 +244,7 @@ TEST_P(BannerRetry, AFailedBannerIsAskedForAgainInTheNextFrame) {
     w.Redeploy(AdsWorld::ShippedConfig(
         [&](nlohmann::json& cfg) { AdsWorld::UnitOf(cfg, "banner_fb")["loadSeconds"] = c.loadSeconds; }));
   w.ads->ShowBanner();
-  auto* unit = static_cast<Ad::FBAdView*>(ADTrader::inst().Unit("banner_fb"));
+  auto* unit = static_cast<Ad::FBAdView*>(AdMediation::inst().Unit("banner_fb"));
   int frames = 0;
   while (unit->FailTotal() == 0 && frames < 100) w.Frames(1), ++frames;
   ASSERT_EQ(unit->FailTotal(), 1);
@@ -286,11 +286,11 @@ TEST(Mediation, TwoLoadedReportsForARewardUnitRaiseOneReadyEvent) {
 
 TEST(Mediation, ShowingWhatIsNotLoadedIsDroppedQuietly) {
   AdsWorld w(Ad::FillMode::None);
-  EXPECT_THROW(ADTrader::inst().Show("main_reward", std::function<void(bool)>([](bool) {})), std::runtime_error);
+  EXPECT_THROW(AdMediation::inst().Show("main_reward", std::function<void(bool)>([](bool) {})), std::runtime_error);
   EXPECT_NO_THROW(w.broker->ShowReward("main_reward"));
   EXPECT_NO_THROW(w.broker->ShowInter("main_inter"));
   EXPECT_NO_THROW(w.broker->ShowReward("no_such_scene"));
-  EXPECT_EQ(ADTrader::inst().SceneState("no_such_scene"), "no_scene");
+  EXPECT_EQ(AdMediation::inst().SceneState("no_such_scene"), "no_scene");
   EXPECT_FALSE(w.broker->IsNativeReady("native"));
   w.broker->ShowNative(nullptr);
   w.broker->HideNative();
@@ -302,7 +302,7 @@ TEST(Mediation, TheBrokerHandsTheMediationItsHooks) {
   ::setenv("LC_ALL", "pt_BR.UTF-8", 1);
   AdsWorld w(Ad::FillMode::Fill);
   ::unsetenv("LC_ALL");
-  const ADHooks& h = ADUtil::Hooks();
+  const AdHostHooks& h = AdHost::Hooks();
   EXPECT_EQ(h.countryCode, "BR");
   EXPECT_EQ(h.standardDensity, 160);
   EXPECT_EQ(h.screenWidth, 540);

@@ -1,30 +1,30 @@
-#include "services/ads/ADUtil.h"
+#include "services/ads/AdHost.h"
 
 #include <algorithm>
 
 #include "render/Screen.h"
 
 namespace {
-ADHooks gHooks;
+AdHostHooks gHooks;
 bool gInited = false;
 float gNow = 0;
 }  // namespace
 
-void ADUtil::Init(ADHooks hooks) {
+void AdHost::Init(AdHostHooks hooks) {
   gHooks = std::move(hooks);
   gInited = true;
 }
 
-const ADHooks& ADUtil::Hooks() { return gHooks; }
-bool ADUtil::Inited() { return gInited; }
+const AdHostHooks& AdHost::Hooks() { return gHooks; }
+bool AdHost::Inited() { return gInited; }
 
-void ADUtil::OnUpdate(float realSeconds) {
+void AdHost::OnUpdate(float realSeconds) {
   gNow = realSeconds;
 }
 
-float ADUtil::Now() { return gNow; }
+float AdHost::Now() { return gNow; }
 
-float ADUtil::PixelsPerPoint() {
+float AdHost::PixelsPerPoint() {
   // The live screen: a window can be resized after set-up.
   const float dpi = ff::Screen::Dpi();
   const float byDpi = dpi > 0 && gHooks.standardDensity > 0 ? dpi / gHooks.standardDensity : 1;
@@ -32,7 +32,7 @@ float ADUtil::PixelsPerPoint() {
   return std::max(byDpi, byWidth);
 }
 
-void ADUtil::Reset() {
+void AdHost::Reset() {
   gHooks = {};
   gInited = false;
   gNow = 0;

@@ -1,4 +1,4 @@
-#include "services/ads/ADTrader.h"
+#include "services/ads/AdMediation.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -6,12 +6,12 @@
 #include "core/Log.h"
 #include "scene/Node.h"
 #include "services/ads/ADPlatformImp.h"
-#include "services/ads/ADUtil.h"
+#include "services/ads/AdHost.h"
 #include "services/ads/AdOverlay.h"
 #include "services/ads/FBAdBroker.h"
 
 namespace {
-std::unique_ptr<ADTrader> gTrader;
+std::unique_ptr<AdMediation> gTrader;
 Ad::FillMode gFillMode = Ad::FillMode::House;
 uint64_t gSeed = 0x5eed;
 
@@ -23,17 +23,17 @@ void Complain(std::string line) {
 }
 }  // namespace
 
-ADTrader& ADTrader::inst() {
-  if (!gTrader) gTrader = std::make_unique<ADTrader>();
+AdMediation& AdMediation::inst() {
+  if (!gTrader) gTrader = std::make_unique<AdMediation>();
   return *gTrader;
 }
 
-void ADTrader::Shutdown() { gTrader.reset(); }
-void ADTrader::SetFillMode(Ad::FillMode mode) { gFillMode = mode; }
-Ad::FillMode ADTrader::GetFillMode() { return gFillMode; }
-void ADTrader::SetSeed(uint64_t seed) { gSeed = seed; }
+void AdMediation::Shutdown() { gTrader.reset(); }
+void AdMediation::SetFillMode(Ad::FillMode mode) { gFillMode = mode; }
+Ad::FillMode AdMediation::GetFillMode() { return gFillMode; }
+void AdMediation::SetSeed(uint64_t seed) { gSeed = seed; }
 
-bool ADTrader::Deploy(const std::string& cfgText) {
+bool AdMediation::Deploy(const std::string& cfgText) {
   std::string error;
   auto cfg = Ad::AdConfig::Parse(cfgText, error);
   if (!cfg) {
@@ -41,7 +41,7 @@ bool ADTrader::Deploy(const std::string& cfgText) {
     return false;
   }
   cfg->Apply(gFillMode);
-  const auto& gen = ADUtil::Hooks().genUnit;
+  const auto& gen = AdHost::Hooks().genUnit;
   std::vector<std::unique_ptr<Ad::AdUnit>> units;
   for (const Ad::AdUnitConfig& u : cfg->units) {
     auto unit = gen ? gen(u) : Ad::ADPlatformImp::GenUnit(u);
@@ -67,50 +67,50 @@ bool ADTrader::Deploy(const std::string& cfgText) {
   return true;
 }
 
-Ad::AdUnit* ADTrader::Unit(const std::string& code) const {
+Ad::AdUnit* AdMediation::Unit(const std::string& code) const {
   for (const auto& u : units_)
     if (u->Code() == code) return u.get();
   return nullptr;
 }
 
-const ADTrader::SceneUnits* ADTrader::Find(const std::string& scene) const {
+const AdMediation::SceneUnits* AdMediation::Find(const std::string& scene) const {
   auto it = scenes_.find(scene);
   return it == scenes_.end() ? nullptr : &it->second;
 }
 
-Ad::AdUnit* ADTrader::FirstReady(const std::string& scene) const {
+Ad::AdUnit* AdMediation::FirstReady(const std::string& scene) const {
   if (const SceneUnits* s = Find(scene))
     for (Ad::AdUnit* u : s->units)
       if (u->IsReady()) return u;
   return nullptr;
 }
 
-std::string ADTrader::SceneOf(const Ad::AdUnit& unit) const {
+std::string AdMediation::SceneOf(const Ad::AdUnit& unit) const {
   for (const auto& [name, s] : scenes_)
     for (const Ad::AdUnit* u : s.units)
       if (u == &unit) return name;
   return "";
 }
 
-void ADTrader::Load(const std::string& scene) {
+void AdMediation::Load(const std::string& scene) {
   const SceneUnits* s = Find(scene);
   if (!s) return;
   for (Ad::AdUnit* u : s->units)
     if (u->Config().format != Ad::AdFormat::Banner) u->Load();
 }
 
-bool ADTrader::IsAvailable(const std::string& scene) const { return FirstReady(scene) != nullptr; }
+bool AdMediation::IsAvailable(const std::string& scene) const { return FirstReady(scene) != nullptr; }
 
-void ADTrader::Show(const std::string& scene, std::function<void(bool)> outcome) {
+void AdMediation::Show(const std::string& scene, std::function<void(bool)> outcome) {
   Ad::AdUnit* unit = FirstReady(scene);
   if (!unit) throw std::runtime_error(scene + ": no ad ready");
   unit->Show(std::move(outcome));
 }
 
-void ADTrader::Show(const std::string& scene, std::function<void()> closed) {
+void AdMediation::Show(const std::string& scene, std::function<void()> closed) {
   Ad::AdUnit* unit = FirstReady(scene);
   if (!unit) {
-    ff::Log::Debug("ADTrader: {} has no ad ready", scene);
+    ff::Log::Debug("AdMediation: {} has no ad ready", scene);
     return;
   }
   try {
@@ -118,22 +118,22 @@ void ADTrader::Show(const std::string& scene, std::function<void()> closed) {
       if (closed) closed();
     });
   } catch (const std::exception& e) {
-    ff::Log::Debug("ADTrader: {}", e.what());
+    ff::Log::Debug("AdMediation: {}", e.what());
   }
 }
 
-void ADTrader::ShowBanner(const std::string& scene) {
+void AdMediation::ShowBanner(const std::string& scene) {
   const SceneUnits* s = Find(scene);
   if (!s || s->units.empty()) return;
   s->units.front()->ShowBanner();
 }
 
-void ADTrader::HideBanner(const std::string& scene) {
+void AdMediation::HideBanner(const std::string& scene) {
   if (const SceneUnits* s = Find(scene))
     for (Ad::AdUnit* u : s->units) u->HideBanner();
 }
 
-std::string ADTrader::SceneState(const std::string& scene) const {
+std::string AdMediation::SceneState(const std::string& scene) const {
   if (!deployed_) return "no_config";
   const SceneUnits* s = Find(scene);
   if (!s) return "no_scene";
@@ -150,27 +150,27 @@ std::string ADTrader::SceneState(const std::string& scene) const {
   return "idle";
 }
 
-void ADTrader::ShowNative(const std::string& scene, std::function<void(Ad::NativeAdView*)> shown) {
+void AdMediation::ShowNative(const std::string& scene, std::function<void(Ad::NativeAdView*)> shown) {
   (void)scene, (void)shown;
 }
 
-void ADTrader::OnUpdate(float now) {
+void AdMediation::OnUpdate(float now) {
   for (const auto& u : units_) u->Tick(now);
 }
 
-AdOverlay* ADTrader::Overlay(bool create) {
+AdOverlay* AdMediation::Overlay(bool create) {
   if (AdOverlay* o = overlay_.Get()) return o;
-  ff::Node* root = ADUtil::Hooks().root;
+  ff::Node* root = AdHost::Hooks().root;
   if (!create || !root) return nullptr;
   overlay_ = AdOverlay::Create(*root);
   return overlay_.Get();
 }
 
-void ADTrader::Report(const std::string& event, Ad::AdUnit& unit, const std::string& reason, float loadSec) {
+void AdMediation::Report(const std::string& event, Ad::AdUnit& unit, const std::string& reason, float loadSec) {
   const std::string scene = SceneOf(unit);
   AdReport r{event, unit.Config().channel, unit.Code(), reason, loadSec, version_, unit.FailCount(),
              unit.FailTotal(), scene, Ad::FormatName(unit.Config().format)};
-  if (const auto& collect = ADUtil::Hooks().collectAdData) collect(r);
+  if (const auto& collect = AdHost::Hooks().collectAdData) collect(r);
 
   // A full-screen scene left with nothing ready or on its way asks again later.
   if (event != "ad_error" || unit.Config().format == Ad::AdFormat::Banner) return;
@@ -178,7 +178,7 @@ void ADTrader::Report(const std::string& event, Ad::AdUnit& unit, const std::str
   if (it == scenes_.end() || it->second.retryPending) return;
   for (const Ad::AdUnit* u : it->second.units)
     if (u->GetState() == Ad::AdUnit::State::Ready || u->GetState() == Ad::AdUnit::State::Loading) return;
-  const auto& later = ADUtil::Hooks().runDelayed;
+  const auto& later = AdHost::Hooks().runDelayed;
   if (!later) return;
   it->second.retryPending = true;
   std::weak_ptr<int> self = alive_;

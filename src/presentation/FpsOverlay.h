@@ -5,7 +5,7 @@
 
 // Frame-time readout in the top-left corner, shown with --fps. Its node (a root) survives
 // scene loads.
-class FPSDesp : public ff::Component {
+class FpsOverlay : public ff::Component {
  public:
   float deltaTime = 0;  // smoothed frame time, seconds
 

@@ -16,15 +16,15 @@ class AdOverlay;
 // The local ad mediation. Deployed with the ad configuration, it builds one unit per
 // configured unit through the network-adapter factory, loads a scene's units when asked,
 // answers whether a scene has an ad ready, shows the first ready unit of a scene, and
-// reports every unit event to its host through the hooks given to ADUtil::Init
+// reports every unit event to its host through the hooks given to AdHost::Init
 // (collectAdData). Everything runs on the main thread; answers from the network arrive
 // through the host's main-thread runners, never inside the call that asked.
 //
 // A full-screen scene whose units all found no fill asks again after `retrySeconds`.
 // Before a successful Deploy (or after a failed one) no scene is ever available.
-class ADTrader {
+class AdMediation {
  public:
-  static ADTrader& inst();
+  static AdMediation& inst();
   // Drops the mediation; the next inst() is a fresh one.
   static void Shutdown();
 

@@ -30,7 +30,7 @@ struct AdReport {
 };
 
 // What the host hands the local ad mediation at set-up.
-struct ADHooks {
+struct AdHostHooks {
   std::function<void(const std::string&, const AttributeMap&)> logEvent;
   std::function<std::string()> netState;
   std::function<std::unique_ptr<Ad::AdUnit>(const Ad::AdUnitConfig&)> genUnit;
@@ -49,11 +49,11 @@ struct ADHooks {
 
 // The local ad mediation's host side: the hooks the host gave at set-up and the units'
 // clock. The mediation reads them; this side knows nothing of the mediation.
-class ADUtil {
+class AdHost {
  public:
-  ADUtil() = delete;
-  static void Init(ADHooks hooks);
-  static const ADHooks& Hooks();
+  AdHost() = delete;
+  static void Init(AdHostHooks hooks);
+  static const AdHostHooks& Hooks();
   static bool Inited();
   // Real seconds since program start, set each frame before the mediation's tick.
   static void OnUpdate(float realSeconds);

@@ -1,4 +1,4 @@
-#include "presentation/FPSDesp.h"
+#include "presentation/FpsOverlay.h"
 
 #include <fmt/format.h>
 
@@ -8,21 +8,21 @@
 #include "scene/SceneManager.h"
 #include "ui/Gui.h"
 
-void FPSDesp::Awake() {
+void FpsOverlay::Awake() {
   if (ff::SceneManager* sm = ff::SceneManager::Current(); sm && !GetNode().Parent()) sm->DontDestroyOnLoad(&GetNode());
 }
 
-void FPSDesp::Update() {
+void FpsOverlay::Update() {
   ff::App* app = ff::App::CurrentOrNull();
   Tick(app ? app->GetClock().UnscaledDeltaTime() : 1.0f / 30);
 }
 
-std::string FPSDesp::Readout() const {
+std::string FpsOverlay::Readout() const {
   const float fps = deltaTime > 0 ? 1.0f / deltaTime : 0.0f;
   return fmt::format("{:.1f} ms ({:.0f} fps)", deltaTime * 1000.0f, fps);
 }
 
-void FPSDesp::Tick(float frameTime) {
+void FpsOverlay::Tick(float frameTime) {
   deltaTime += (frameTime - deltaTime) * 0.1f;
   ff::App* app = ff::App::CurrentOrNull();
   if (!app || !app->Options().showFps) return;
