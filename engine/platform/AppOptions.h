@@ -24,6 +24,7 @@ struct AppOptions {
   int levels = -1;         // with autoplay: stop after this many won levels
   std::string ads = "house";  // how the local ads fill: house, none or fill
   std::string openUrl;     // a deep link to open at start
+  std::string language;    // the language of this run's texts; empty: the stored choice, else the system's
   std::string page;        // a screen the game opens once its first level is laid out
 };
 

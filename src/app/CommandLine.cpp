@@ -5,6 +5,8 @@
 #include <random>
 #include <string_view>
 
+#include "model/Texts.h"
+
 namespace {
 
 template <class T>
@@ -50,6 +52,7 @@ std::string CommandLine::Usage() {
          "  --ads MODE          house ads: house (as configured, the default), none (never fill),\n"
          "                      fill (always fill at once)\n"
          "  --open URL          open a flipfeast:// deep link (a bare flipfeast:// argument does too)\n"
+         "  --lang CODE         speak this language for the run: en, de, fr, es, pt-BR, it, nl, pl, tr, id\n"
          "  --page NAME         open a screen once the first level is laid out:\n"
          "                      settings, food or gift\n";
 }
@@ -126,6 +129,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       // A link without an option: how a desktop entry registered for the scheme starts us.
       // Schemes have no case, so the link is checked as --open's is.
       o.openUrl = a;
+    } else if (a == "--lang") {
+      if (!value(o.language)) return std::nullopt;
+      if (!Texts::IsLanguage(o.language)) {
+        std::string codes;
+        for (const Texts::Language& l : Texts::Languages()) codes += (codes.empty() ? "" : ", ") + std::string(l.code);
+        error = "--lang needs one of " + codes + ", not '" + o.language + "'";
+        return std::nullopt;
+      }
     } else if (a == "--page") {
       if (!value(o.page)) return std::nullopt;
       if (o.page != "settings" && o.page != "food" && o.page != "gift") {

@@ -2,10 +2,13 @@
 
 #include "app/CommandLine.h"
 
+#include <cstdio>
+
 #include "audio/AudioSystem.h"
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/PagesAutoPlayer.h"
 #include "haptics/Haptics.h"
+#include "model/Texts.h"
 #include "platform/App.h"
 #include "platform/AppOptions.h"
 #include "prefs/Prefs.h"
@@ -18,6 +21,7 @@
 #include "scenes/GameScene.h"
 #include "scenes/LoadingScene.h"
 #include "services/ads/AdMediation.h"
+#include "services/analytics/AnalyticsManager.h"
 #include "services/analytics/AppLinkService.h"
 
 bool GameStartup::OpenProfile(const std::string& profileDir) { return ff::Prefs::OpenDefault(profileDir, CommandLine::kAppName); }
@@ -41,7 +45,21 @@ bool GameStartup::Prepare(const ff::AppOptions& options) {
       });
     }
   }
-  return OpenProfile(options.profileDir);
+  const bool opened = OpenProfile(options.profileDir);
+  ChooseLanguage(options.language);
+  return opened;
+}
+
+void GameStartup::ChooseLanguage(const std::string& runChoice) {
+  const std::string code =
+      Texts::Pick(runChoice, ff::Prefs::Default().GetString(Texts::kLanguageKey), Texts::SystemLanguage());
+  std::string error;
+  if (!Texts::Use(code, error)) {
+    std::fprintf(stderr, "%s: %s\n", CommandLine::kAppName, error.c_str());
+    if (code != Texts::kEnglish && !Texts::Use(Texts::kEnglish, error))
+      std::fprintf(stderr, "%s: %s\n", CommandLine::kAppName, error.c_str());
+  }
+  AnalyticsManager::SetUserProperty("language", Texts::Current());
 }
 
 void GameStartup::RegisterScenes(ff::SceneManager& scenes) {

@@ -15,6 +15,9 @@ class GameStartup {
   static bool OpenProfile(const std::string& profileDir);
   // The data folder (--data) and the profile folder (--profile) of `options`.
   static bool Prepare(const ff::AppOptions& options);
+  // The language of the run's texts: `runChoice` (--lang), else the stored choice, else
+  // the system's; sets the analytics user property "language" to it.
+  static void ChooseLanguage(const std::string& runChoice);
   // Registers "Loading" and "GAME".
   static void RegisterScenes(ff::SceneManager& scenes);
 };

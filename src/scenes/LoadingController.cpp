@@ -5,6 +5,7 @@
 
 #include "audio/AudioSystem.h"
 #include "model/ApplicationModel.h"
+#include "model/Texts.h"
 #include "platform/App.h"
 #include "scene/SceneManager.h"
 
@@ -38,11 +39,12 @@ void LoadingController::SetLoadText(const std::string& text) {
 
 ff::Routine LoadingController::LoadingText() {
   for (;;) {
-    SetLoadText("LOADING.");
+    const std::string word = Texts::Get("loading.text");
+    SetLoadText(word + ".");
     co_await ff::WaitSeconds{0.2f};
-    SetLoadText("LOADING..");
+    SetLoadText(word + "..");
     co_await ff::WaitSeconds{0.2f};
-    SetLoadText("LOADING...");
+    SetLoadText(word + "...");
     co_await ff::WaitSeconds{0.2f};
   }
 }

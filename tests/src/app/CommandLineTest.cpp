@@ -21,6 +21,7 @@ TEST(CommandLine, BadArgumentsAreRefusedWithOneLineNamingThem) {
       {{"--frames", "-3"}, "--frames needs a whole number of frames, not '-3'"},
       {{"--window", "0x10"}, "--window needs WIDTHxHEIGHT in pixels, not '0x10'"},
       {{"--page", "shop"}, "--page needs settings, food or gift, not 'shop'"},
+      {{"--lang", "xx"}, "--lang needs one of en, de, fr, es, pt-BR, it, nl, pl, tr, id, not 'xx'"},
       {{"--bogus"}, "unknown option '--bogus' (see --help)"},
       {{"--levels", "0"}, "--levels needs --autoplay: it counts the levels the solver wins"},
   };
@@ -30,12 +31,14 @@ TEST(CommandLine, BadArgumentsAreRefusedWithOneLineNamingThem) {
     EXPECT_EQ(error, c.error);
   }
   std::string error;
-  const auto cl = CommandLine::Parse({"--profile", "/tmp/p", "--data", "d", "--page", "settings"}, error);
+  const auto cl =
+      CommandLine::Parse({"--profile", "/tmp/p", "--data", "d", "--page", "settings", "--lang", "pt-BR"}, error);
   ASSERT_TRUE(cl) << error;
   EXPECT_TRUE(CommandLine::Parse({"--levels", "3", "--autoplay", "--headless"}, error)) << error;
   EXPECT_EQ(cl->options.page, "settings");
   EXPECT_EQ(cl->options.profileDir, "/tmp/p");
   EXPECT_EQ(cl->options.dataDir, "d");
+  EXPECT_EQ(cl->options.language, "pt-BR");
 }
 
 TEST(CommandLine, UnseededRunsDrawTheirOwnSeedsAndASeededRunReplays) {

@@ -53,6 +53,7 @@ struct Folders {
     fs::create_directories(root / "data/GameData");
     fs::create_directories(root / "data/Json/cfg");
     fs::copy_file(fs::path(FF_SOURCE_DIR) / "data/Json/cfg/AdCfg.json", root / "data/Json/cfg/AdCfg.json");
+    fs::copy(fs::path(FF_SOURCE_DIR) / "data/Lang", root / "data/Lang");
   }
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(root / "data/GameData" / name) << text;
