@@ -13,6 +13,7 @@
 #include "presentation/CameraAutoFix.h"
 #include "presentation/GameAudioManager.h"
 #include "presentation/GameEffectsModel.h"
+#include "presentation/LocalText.h"
 #include "presentation/UiElement.h"
 #include "presentation/food/FoodModelFactory.h"
 #include "presentation/icons/Icons.h"
@@ -61,7 +62,7 @@ GamePassPromptController* BuildPassPrompt(ff::Node* canvas) {
   button->SetActive(false);
 
   auto* tap = UiElement(root, "tapEat", {0.5f, 0.5f}, {900, 160}, {0, -330})->AddComponent<ff::Text>();
-  tap->SetText("Tap to eat!");
+  LocalText::Set(tap, "prompt.tapToEat");
   tap->SetFontSize(UiTheme::kTitleSize);
   tap->SetColor(UiTheme::kTomato);
   tap->SetOutline(UiTheme::kWhite, 8);
@@ -76,7 +77,7 @@ GamePassPromptController* BuildPassPrompt(ff::Node* canvas) {
   nom->SetColor(UiTheme::kMustard);
   nom->SetRaycastTarget(false);
   auto* word = UiElement(nomNode, "word", {0.5f, 0.5f}, {420, 200})->AddComponent<ff::Text>();
-  word->SetText("Nom!");
+  LocalText::Set(word, "prompt.nom");
   word->SetFontSize(120);
   word->SetColor(UiTheme::kTomatoDark);
   word->SetOutline(UiTheme::kWhite, 8);
@@ -117,7 +118,7 @@ ff::Node* BuildAdBreak(ff::Node* canvas) {
   panel->SetCornerRadius(UiTheme::kCornerRadius);
   panel->SetShadow(UiTheme::kShadow, {0, -10}, 24);
   auto* text = UiElement(card, "text", {0.5f, 0.5f}, {600, 200})->AddComponent<ff::Text>();
-  text->SetText("Ad break");
+  LocalText::Set(text, "prompt.adBreak");
   text->SetFontSize(UiTheme::kTitleSize);
   text->SetColor(UiTheme::kChocolate);
   text->SetAlignment(ff::TextAnchor::MiddleCenter);

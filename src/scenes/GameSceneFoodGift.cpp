@@ -118,20 +118,20 @@ FoodGiftPage *BuildFoodGiftPage(ff::Node *canvasNode) {
   ff::Node *title = UiElement(panel, "Title", {0.5f, 1}, {700, 160}, {0, -40});
   auto *titleImg = Panel(title, UiTheme::kTomato, 80);
   titleImg->SetOutline(UiTheme::kTomatoDark, 8);
-  Label(title, "Text", "NEW FOOD!", 88, {660, 150}, {0, 6}, UiTheme::kWhite)->SetOutline(UiTheme::kTomatoDark, 6);
+  Label(title, "Text", "reward.newFood", 88, {660, 150}, {0, 6}, UiTheme::kWhite)->SetOutline(UiTheme::kTomatoDark, 6);
   page->nameText = Label(panel, "Name", "", 84, {900, 130}, {0, -250}, UiTheme::kCream);
   page->nameText->SetOutline(UiTheme::kChocolate, 8);
 
   ff::Button *video =
       PillButton(panel, "VideoBtn", {0.5f, 0.5f}, {600, 170}, {0, -440}, UiTheme::kLeaf, UiTheme::kLeafDark);
   Icon(&video->GetNode(), IconKind::Video, 80, {-200, 0});
-  Label(&video->GetNode(), "Caption", "One more!", 62, {420, 90}, {50, 4}, UiTheme::kWhite)
+  Label(&video->GetNode(), "Caption", "reward.oneMore", 62, {420, 90}, {50, 4}, UiTheme::kWhite)
       ->SetOutline(UiTheme::kLeafDark, 5);
   page->videoBtn = video;
   video->OnClick().AddListener([page] { page->OnVideoBtnClick(); });
   ff::Button *close =
       PillButton(panel, "CloseBtn", {0.5f, 0.5f}, {440, 150}, {0, -640}, UiTheme::kMustard, UiTheme::kMustardDark);
-  Label(&close->GetNode(), "Caption", "Great!", 64, {380, 90}, {0, 4}, UiTheme::kWhite)
+  Label(&close->GetNode(), "Caption", "reward.great", 64, {380, 90}, {0, 4}, UiTheme::kWhite)
       ->SetOutline(UiTheme::kMustardDark, 5);
   page->closeBtn = close;
   close->OnClick().AddListener([page] { page->OnCloseBtnClick(); });

@@ -61,6 +61,24 @@ ff::Button *SettingRow(ff::Node *panel, const char *name, const char *caption, I
   return row->AddComponent<ff::Button>();
 }
 
+// The language row: the language's short code on the chip, the row's name, and the
+// language in its own words at the right; a tap moves on to the next language.
+ff::Button *LanguageRow(ff::Node *panel, SettingPage *page) {
+  ff::Image *unused = nullptr;
+  ff::Button *row = SettingRow(panel, "LanguageRow", "settings.language", IconKind::Star, UiTheme::kLeaf, -250, unused);
+  ff::Node &n = row->GetNode();
+  n.Find("Switch")->SetActive(false);
+  // The chip shows the code in place of an icon.
+  n.Find("Chip")->Find(ff::Icons::Name(IconKind::Star))->SetActive(false);
+  page->languageCodeText = Label(n.Find("Chip"), "Code", "", 50, {120, 80}, {0, 2}, UiTheme::kWhite);
+  page->languageCodeText->SetOutline(UiTheme::kLeafDark, 4);
+  n.Find("Caption")->GetComponent<ff::RectTransform>()->SetSizeDelta({260, 120});
+  page->languageNameText = Label(&n, "Value", "", 52, {340, 120}, {-34, 0}, UiTheme::kChocolate, {1, 0.5f});
+  page->languageNameText->Rect()->SetPivot({1, 0.5f});
+  page->languageNameText->SetAlignment(ff::TextAnchor::MiddleRight);
+  return row;
+}
+
 SettingPage *BuildSettingPage(ff::Node *canvasNode) {
   ff::Node *pageNode = Stretched(canvasNode, "SettingPage");
   auto *page = pageNode->AddComponent<SettingPage>();
@@ -77,20 +95,21 @@ SettingPage *BuildSettingPage(ff::Node *canvasNode) {
   auto *card = Panel(root, UiTheme::kCream, UiTheme::kCornerRadius * 1.5f, true);
   card->SetOutline(UiTheme::kChocolateSoft, 6);
   page->panelTouch = root->AddComponent<UITouch>();
-  Ribbon(root, "SETTINGS", UiTheme::kChocolateSoft, UiTheme::kChocolate);
+  Ribbon(root, "settings.title", UiTheme::kChocolateSoft, UiTheme::kChocolate);
 
   page->switchOpen = ff::Icons::Drawer(IconKind::SwitchOn);
   page->switchClose = ff::Icons::Drawer(IconKind::SwitchOff);
-  SettingRow(root, "SoundRow", "Sound", IconKind::SpeakerOn, UiTheme::kMustard, 130, page->soundSwitchImg)
+  SettingRow(root, "SoundRow", "settings.sound", IconKind::SpeakerOn, UiTheme::kMustard, 170, page->soundSwitchImg)
       ->OnClick()
       .AddListener([page] { page->OnSoundBtnClick(); });
-  SettingRow(root, "VibrationRow", "Vibration", IconKind::Vibration, UiTheme::kTomato, -110, page->vibrateSwitchImg)
+  SettingRow(root, "VibrationRow", "settings.vibration", IconKind::Vibration, UiTheme::kTomato, -40, page->vibrateSwitchImg)
       ->OnClick()
       .AddListener([page] { page->OnVibrationClick(); });
+  LanguageRow(root, page)->OnClick().AddListener([page] { page->OnLanguageClick(); });
   ff::Text *credit =
-      Label(root, "Credit", "Flip Feast", UiTheme::kSmallSize, {600, 70}, {0, -330}, UiTheme::kChocolateSoft);
+      Label(root, "Credit", "Flip Feast", UiTheme::kSmallSize, {600, 60}, {0, -392}, UiTheme::kChocolateSoft);
   credit->SetRaycastTarget(false);
-  SwipeHint(root, "Swipe left to close", {0, -500});
+  SwipeHint(root, "settings.swipeToClose", {0, -500});
 
   // Both surfaces follow a drag; a tap on the backdrop (a release without a
   // drag) closes the page at once.
@@ -206,7 +225,7 @@ FoodPage *BuildFoodPage(ff::Node *canvasNode) {
   auto *card = Panel(root, UiTheme::kCream, UiTheme::kCornerRadius * 1.5f, true);
   card->SetOutline(UiTheme::kMustardDark, 6);
   BindSlide(root->AddComponent<UITouch>(), page);
-  Ribbon(root, "MY FOODS", UiTheme::kTomato, UiTheme::kTomatoDark);
+  Ribbon(root, "foods.title", UiTheme::kTomato, UiTheme::kTomatoDark);
   // The ribbon straddles the panel's top edge, so the header row has room.
   ff::RectTransform::Of(root->FindInDescendants("Ribbon"))->SetAnchoredPosition({0, 72});
 
@@ -263,7 +282,7 @@ FoodPage *BuildFoodPage(ff::Node *canvasNode) {
   // a video.
   ff::Button *buy =
       PillButton(root, "ObtainFoodBtn", {0.5f, 0}, {470, 170}, {-250, 120}, UiTheme::kTomato, UiTheme::kTomatoDark);
-  ff::Text *buyCaption = Label(&buy->GetNode(), "Caption", "Random food", 44, {420, 60}, {0, 34}, UiTheme::kWhite);
+  ff::Text *buyCaption = Label(&buy->GetNode(), "Caption", "foods.random", 44, {420, 60}, {0, 34}, UiTheme::kWhite);
   buyCaption->SetOutline(UiTheme::kTomatoDark, 5);
   Icon(&buy->GetNode(), IconKind::Coin, 64, {-60, -28});
   page->obtainFoodMoneyText = Label(&buy->GetNode(), "Price", "150", 56, {200, 70}, {40, -26}, UiTheme::kWhite);
@@ -295,7 +314,7 @@ FoodPage *BuildFoodPage(ff::Node *canvasNode) {
   page->obtainMoneyVideoBtnLoadReward = LoadingBadge(&video->GetNode());
   page->obtainMoneyVideoBtn = video;
   video->OnClick().AddListener([page] { page->OnVideoBtnClick(); });
-  SwipeHint(root, "Swipe right to close", {0, 0});
+  SwipeHint(root, "foods.swipeToClose", {0, 0});
   if (auto *hint = root->FindInDescendants("SwipeHint")) {
     auto *r = ff::RectTransform::Of(hint);
     r->SetAnchor({0.5f, 0});

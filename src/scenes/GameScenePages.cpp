@@ -132,7 +132,7 @@ GamePassPageFoodReward* BuildFoodReward(ff::Node* canvasNode) {
   Panel(root, UiTheme::kCream, UiTheme::kCornerRadius * 1.5f);
   ff::Node* ribbon = UiElement(root, "Ribbon", {0.5f, 1}, {760, 150}, {0, 0});
   Panel(ribbon, UiTheme::kTomato, 75);
-  ff::Text* title = Label(ribbon, "Title", "NEW FOOD!", 84, {700, 140}, {0, 6}, UiTheme::kWhite);
+  ff::Text* title = Label(ribbon, "Title", "reward.newFood", 84, {700, 140}, {0, 6}, UiTheme::kWhite);
   title->SetOutline(UiTheme::kTomatoDark, 6);
   Glow(root, "Glow", {0, 170}, 560);
   ff::Node* stand = UiElement(root, "Stand", {0.5f, 0.5f}, {420, 120}, {0, 40});
@@ -142,7 +142,7 @@ GamePassPageFoodReward* BuildFoodReward(ff::Node* canvasNode) {
   standImg->SetRaycastTarget(false);
   page->foodRoot = FoodHolder(root, "foodRoot", {0, 150}, 300);
   page->foodNameText = Label(root, "FoodName", "", 76, {820, 110}, {0, -90}, UiTheme::kChocolate);
-  page->obtainBtn = PillButton(root, "ObtainBtn", "Get it", {560, 170}, {0, -260}, UiTheme::kLeaf, UiTheme::kLeafDark,
+  page->obtainBtn = PillButton(root, "ObtainBtn", "reward.getIt", {560, 170}, {0, -260}, UiTheme::kLeaf, UiTheme::kLeafDark,
                                IconKind::Video, true);
   page->obtainBtn->OnClick().AddListener([page] { page->OnObtainBtnClick(); });
   ff::Node* loading = UiElement(&page->obtainBtn->GetNode(), "Loading", {1, 1}, {80, 80}, {-10, -10});
@@ -154,7 +154,7 @@ GamePassPageFoodReward* BuildFoodReward(ff::Node* canvasNode) {
   Label(loading, "Dots", "...", 40, {80, 60}, {0, 6}, UiTheme::kChocolate);
   page->loadingRewardAd = loading;
   ff::Node* noThanks = UiElement(content, "NoThanks", {0.5f, 0.5f}, {420, 100}, {0, -620});
-  page->noThanksText = Label(noThanks, "Text", "No thanks", 54, {420, 100}, {0, 0}, UiTheme::kCream);
+  page->noThanksText = Label(noThanks, "Text", "reward.noThanks", 54, {420, 100}, {0, 0}, UiTheme::kCream);
   auto* hit = noThanks->AddComponent<ff::Image>();
   hit->SetColor({1, 1, 1, 0});  // the text is the control: a clear hit area around it
   noThanks->AddComponent<ff::Button>()->OnClick().AddListener([page] { page->OnNoThanksBtnClick(); });
@@ -177,7 +177,7 @@ GamePassPage* BuildPassPage(ff::Node* canvasNode) {
   Panel(card, UiTheme::kCream, UiTheme::kCornerRadius * 1.5f);
   ff::Node* ribbon = UiElement(card, "Ribbon", {0.5f, 1}, {820, 160}, {0, 10});
   Panel(ribbon, UiTheme::kTomato, 80);
-  ff::Text* title = Label(ribbon, "Title", "LEVEL COMPLETE", 80, {780, 150}, {0, 6}, UiTheme::kWhite);
+  ff::Text* title = Label(ribbon, "Title", "pass.title", 80, {780, 150}, {0, 6}, UiTheme::kWhite);
   title->SetOutline(UiTheme::kTomatoDark, 6);
   for (int i = 0; i < 3; ++i) {
     ff::Image* star = Icon(card, IconKind::Star, i == 1 ? 170 : 130, {(i - 1) * 180.0f, i == 1 ? 470.0f : 440.0f});
@@ -190,10 +190,10 @@ GamePassPage* BuildPassPage(ff::Node* canvasNode) {
   page->rewardMoneyText = Label(page->rewardMoney, "Amount", "+30", 120, {320, 180}, {90, 6}, UiTheme::kMustard);
   page->rewardMoneyText->SetOutline(UiTheme::kChocolate, 8);
 
-  page->collectMoneyBtn = PillButton(card, "CollectBtn", "Collect", {560, 170}, {0, -460}, UiTheme::kLeaf,
+  page->collectMoneyBtn = PillButton(card, "CollectBtn", "pass.collect", {560, 170}, {0, -460}, UiTheme::kLeaf,
                                      UiTheme::kLeafDark, IconKind::Coin, true);
   page->collectMoneyBtn->OnClick().AddListener([page] { page->OnNormalCollectBtnClick(); });
-  page->openFoodPageBtn = PillButton(card, "OpenFoodPageBtn", "New food", {480, 140}, {0, -640}, UiTheme::kMustard,
+  page->openFoodPageBtn = PillButton(card, "OpenFoodPageBtn", "pass.newFood", {480, 140}, {0, -640}, UiTheme::kMustard,
                                      UiTheme::kMustardDark, IconKind::Food, true);
   page->openFoodPageBtn->OnClick().AddListener([page] { page->OnOpenFoodPageBtnClick(); });
 
@@ -201,7 +201,7 @@ GamePassPage* BuildPassPage(ff::Node* canvasNode) {
   ff::Node* panelNode = UiElement(card, "GamePassPageFoodSchedule", {0.5f, 0.5f}, {800, 420}, {0, -110});
   auto* schedule = panelNode->AddComponent<GamePassPageFoodSchedule>();
   Panel(panelNode, UiTheme::kCreamDark, UiTheme::kCornerRadius, false);
-  Label(panelNode, "Caption", "Next reward", 50, {500, 70}, {120, 150}, UiTheme::kChocolateSoft);
+  Label(panelNode, "Caption", "pass.nextReward", 50, {500, 70}, {120, 150}, UiTheme::kChocolateSoft);
   ff::Node* stand = UiElement(panelNode, "Stand", {0.5f, 0.5f}, {250, 80}, {-250, -70});
   auto* standImg = stand->AddComponent<ff::Image>();
   standImg->SetShape(ff::ImageShape::Circle);
@@ -257,8 +257,8 @@ GameKeyRewardPage* BuildKeyRoom(ff::Node* canvasNode) {
   // The best prize banner: a food on show, or the 100-coin badge.
   ff::Node* banner = UiElement(content, "BestPrize", {0.5f, 1}, {860, 330}, {0, -260});
   Panel(banner, UiTheme::kCream, UiTheme::kCornerRadius * 1.5f);
-  Label(banner, "Caption", "BEST PRIZE", 60, {420, 90}, {150, 80}, UiTheme::kTomato)->SetOutline(UiTheme::kCream, 4);
-  Label(banner, "Hint", "Open chests with keys", 40, {460, 70}, {150, -10}, UiTheme::kChocolateSoft);
+  Label(banner, "Caption", "chests.bestPrize", 60, {420, 90}, {150, 80}, UiTheme::kTomato)->SetOutline(UiTheme::kCream, 4);
+  Label(banner, "Hint", "chests.hint", 40, {460, 70}, {150, -10}, UiTheme::kChocolateSoft);
   ff::Node* prizeStand = UiElement(banner, "PrizeStand", {0.5f, 0.5f}, {270, 270}, {-250, 0});
   auto* standImg = prizeStand->AddComponent<ff::Image>();
   standImg->SetShape(ff::ImageShape::Circle);
@@ -321,17 +321,19 @@ GameKeyRewardPage* BuildKeyRoom(ff::Node* canvasNode) {
     k->keyIndex = i + 1;
     page->keyList.push_back(k);
   }
-  page->obtainButton = PillButton(content, "ObtainBtn", "+3 keys", {600, 170}, {0, 0}, UiTheme::kLeaf,
+  page->obtainButton = PillButton(content, "ObtainBtn", "", {600, 170}, {0, 0}, UiTheme::kLeaf,
                                   UiTheme::kLeafDark, IconKind::Video, true);
+  // The video refills the three key slots.
+  LocalText::SetCount(page->obtainButton->GetNode().Find("Caption")->GetComponent<ff::Text>(), "chests.moreKeys", 3);
   ff::RectTransform::Of(&page->obtainButton->GetNode())->SetAnchor({0.5f, 0});
   ff::RectTransform::Of(&page->obtainButton->GetNode())->SetAnchoredPosition({0, 290});
   page->obtainButton->OnClick().AddListener([page] { page->OnObtainBtnClick(); });
   ff::Node* decline = UiElement(content, "NoThanksBtn", {0.5f, 0}, {420, 100}, {0, 140});
-  page->noThanksText = Label(decline, "Text", "No thanks", 54, {420, 100}, {0, 0}, UiTheme::kCream);
+  page->noThanksText = Label(decline, "Text", "reward.noThanks", 54, {420, 100}, {0, 0}, UiTheme::kCream);
   decline->AddComponent<ff::Image>()->SetColor({1, 1, 1, 0});
   page->noThranksButton = decline->AddComponent<ff::Button>();
   page->noThranksButton->OnClick().AddListener([page] { page->OnNoThankBtnClick(); });
-  page->nextButton = PillButton(content, "NextBtn", "Next", {520, 170}, {0, 0}, UiTheme::kTomato, UiTheme::kTomatoDark);
+  page->nextButton = PillButton(content, "NextBtn", "chests.next", {520, 170}, {0, 0}, UiTheme::kTomato, UiTheme::kTomatoDark);
   ff::RectTransform::Of(&page->nextButton->GetNode())->SetAnchor({0.5f, 0});
   ff::RectTransform::Of(&page->nextButton->GetNode())->SetAnchoredPosition({0, 290});
   page->nextButton->OnClick().AddListener([page] { page->OnNextBtnClick(); });
@@ -343,10 +345,10 @@ GameKeyRewardPage* BuildKeyRoom(ff::Node* canvasNode) {
   Panel(popCard, UiTheme::kCream, UiTheme::kCornerRadius * 1.5f);
   ff::Node* popRibbon = UiElement(popCard, "Ribbon", {0.5f, 1}, {700, 150});
   Panel(popRibbon, UiTheme::kTomato, 75);
-  Label(popRibbon, "Title", "NEW FOOD!", 80, {660, 140}, {0, 6}, UiTheme::kWhite)->SetOutline(UiTheme::kTomatoDark, 6);
+  Label(popRibbon, "Title", "reward.newFood", 80, {660, 140}, {0, 6}, UiTheme::kWhite)->SetOutline(UiTheme::kTomatoDark, 6);
   Glow(popCard, "Glow", {0, 90}, 520);
   page->rewardFoodRoot = FoodHolder(popCard, "rewardFoodRoot", {0, 90}, 300);
-  page->rewardFoodPopOkBtn = PillButton(popCard, "OkBtn", "Great!", {480, 160}, {0, -300}, UiTheme::kLeaf,
+  page->rewardFoodPopOkBtn = PillButton(popCard, "OkBtn", "reward.great", {480, 160}, {0, -300}, UiTheme::kLeaf,
                                         UiTheme::kLeafDark, IconKind::Check, true);
   page->rewardFoodPopOkBtn->OnClick().AddListener([page] { page->OnRewardFoodPopOkBtnClick(); });
   page->rewardFoodPop->SetActive(false);
@@ -386,7 +388,7 @@ GameSurpriseGiftPage* BuildSurpriseGift(ff::Node* canvasNode) {
   Panel(UiElement(content, "Card", {0.5f, 0.5f}, {920, 1340}, {0, 0}), UiTheme::kCream, UiTheme::kCornerRadius * 1.5f);
   ff::Node* ribbon = UiElement(content, "Ribbon", {0.5f, 0.5f}, {820, 160}, {0, 660});
   Panel(ribbon, UiTheme::kTomato, 80);
-  Label(ribbon, "Title", "SURPRISE GIFT", 80, {780, 150}, {0, 6}, UiTheme::kWhite)->SetOutline(UiTheme::kTomatoDark, 6);
+  Label(ribbon, "Title", "gift.title", 80, {780, 150}, {0, 6}, UiTheme::kWhite)->SetOutline(UiTheme::kTomatoDark, 6);
 
   page->surpriseGiftRoot = UiElement(content, "surpriseGiftRoot", {0.5f, 0.5f}, {700, 700}, {0, 120});
   page->lightParticleEffect = Glow(page->surpriseGiftRoot, "lightParticleEffect", {0, 0}, 720);
@@ -431,15 +433,15 @@ GameSurpriseGiftPage* BuildSurpriseGift(ff::Node* canvasNode) {
   page->uiAnimator->AddState("hidden", pop);
   page->uiAnimator->SetDefaultState("hidden");
 
-  page->videoBtn = PillButton(content, "VideoBtn", "Open", {560, 170}, {0, -420}, UiTheme::kLeaf, UiTheme::kLeafDark,
+  page->videoBtn = PillButton(content, "VideoBtn", "gift.open", {560, 170}, {0, -420}, UiTheme::kLeaf, UiTheme::kLeafDark,
                               IconKind::Video, true);
   page->videoBtn->OnClick().AddListener([page] { page->OnVideoBtnClick(); });
   ff::Node* decline = UiElement(content, "NoThanksBtn", {0.5f, 0.5f}, {420, 100}, {0, -600});
-  Label(decline, "Text", "No thanks", 54, {420, 100}, {0, 0}, UiTheme::kCream);
+  Label(decline, "Text", "reward.noThanks", 54, {420, 100}, {0, 0}, UiTheme::kCream);
   decline->AddComponent<ff::Image>()->SetColor({1, 1, 1, 0});
   page->noThanksBtn = decline->AddComponent<ff::Button>();
   page->noThanksBtn->OnClick().AddListener([page] { page->OnNoThansBtnClick(); });
-  page->claimBtn = PillButton(content, "ClaimBtn", "Claim", {520, 170}, {0, -420}, UiTheme::kTomato,
+  page->claimBtn = PillButton(content, "ClaimBtn", "gift.claim", {520, 170}, {0, -420}, UiTheme::kTomato,
                               UiTheme::kTomatoDark, IconKind::Check, true);
   page->claimBtn->OnClick().AddListener([page] { page->OnClaimBtnClick(); });
   content->SetActive(false);

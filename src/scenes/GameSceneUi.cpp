@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/GameLearnController.h"
+#include "presentation/LocalText.h"
 #include "presentation/UIAutoFix.h"
 #include "presentation/icons/Icons.h"
 #include "scene/Node.h"
@@ -57,7 +58,7 @@ ff::Button* BoardButton(ff::Node* parent, const char* name, Vec2 anchor, Vec2 po
 ff::Text* Label(ff::Node* parent, const char* name, const std::string& s, float size, Vec2 anchor, Vec2 box,
                 Vec2 position, Color color) {
   auto* t = UiElement(parent, name, anchor, box, position)->AddComponent<ff::Text>();
-  t->SetText(s);
+  LocalText::SetKeyOrText(t, s);
   t->SetFontSize(size);
   t->SetColor(color);
   t->SetAlignment(ff::TextAnchor::MiddleCenter);
@@ -153,8 +154,9 @@ GameSceneUi::Built GameSceneUi::Build(ff::Scene& scene, ff::Node* canvasNode, ff
   pillImg->SetColor(UiTheme::kChocolate);
   pillImg->SetShadow(UiTheme::kShadow, {0, -8}, 14);
   pillImg->SetRaycastTarget(false);
-  page->levelText = Label(pill, "LevelText", "Level 1", 76, {0.5f, 0.5f}, {400, 120}, {0, 4}, UiTheme::kWhite);
+  page->levelText = Label(pill, "LevelText", "", 76, {0.5f, 0.5f}, {400, 120}, {0, 4}, UiTheme::kWhite);
   page->levelText->SetOutline(UiTheme::kChocolate, 4);
+  LocalText::Set(page->levelText, "hud.level", {{"level", "1"}});
 
   BuildKeyRow(top, page);
 
@@ -178,8 +180,8 @@ GameSceneUi::Built GameSceneUi::Build(ff::Scene& scene, ff::Node* canvasNode, ff
   badge->SetOutline(UiTheme::kWhite, 6);
   badge->SetRaycastTarget(false);
   Icon(&badge->GetNode(), IconKind::Video, 50);
-  for (auto [btn, text] : {std::pair{page->unDOBtn, "Undo"}, std::pair{page->resetBtn, "Reset"},
-                           std::pair{page->skipBtn, "Skip"}}) {
+  for (auto [btn, text] : {std::pair{page->unDOBtn, "hud.undo"}, std::pair{page->resetBtn, "hud.reset"},
+                           std::pair{page->skipBtn, "hud.skip"}}) {
     ff::Text* t = Label(&btn->GetNode(), "Caption", text, 44, {0.5f, 0}, {260, 60}, {0, -8}, UiTheme::kChocolate);
     t->Rect()->SetPivot({0.5f, 1});
     t->SetOutline(UiTheme::kCream, 6);

@@ -1,9 +1,13 @@
 #include "scenes/LoadingScene.h"
 
+#include <algorithm>
+
 #include "core/Object.h"
+#include "model/Texts.h"
 #include "presentation/DragThresholdUtil.h"
 #include "presentation/FpsOverlay.h"
 #include "presentation/GameAudioManager.h"
+#include "presentation/LocalText.h"
 #include "presentation/UiElement.h"
 #include "render/Camera.h"
 #include "scene/Node.h"
@@ -11,6 +15,7 @@
 #include "scenes/GameScene.h"
 #include "scenes/LoadingController.h"
 #include "ui/Canvas.h"
+#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
@@ -65,7 +70,7 @@ void LoadingScene::Build(ff::Scene& scene) {
   title->SetAlignment(ff::TextAnchor::MiddleCenter);
 
   auto* tagline = UiElement(root, "Tagline", {0.5f, 0.5f}, {1000, 80}, {0, 50})->AddComponent<ff::Text>();
-  tagline->SetText("stack it, flip it, eat it");
+  LocalText::Set(tagline, "loading.tagline");
   tagline->SetFontSize(UiTheme::kSmallSize);
   tagline->SetColor(UiTheme::kChocolateSoft);
   tagline->SetAlignment(ff::TextAnchor::MiddleCenter);
@@ -90,7 +95,9 @@ void LoadingScene::Build(ff::Scene& scene) {
   text->SetColor(UiTheme::kChocolate);
   // Left-aligned so the words stay put while the dots grow.
   text->SetAlignment(ff::TextAnchor::MiddleLeft);
-  text->Rect()->SetSizeDelta({300, 90});
+  // As wide as the word with all its dots, centred under the bar.
+  const float wordWidth = text->GetFont() ? text->GetFont()->MeasureWidth(Texts::Get("loading.text") + "...", UiTheme::kBodySize) : 0;
+  text->Rect()->SetSizeDelta({std::clamp(wordWidth + 8, 300.0f, kBarWidth), 90});
 
   auto* controller = scene.CreateNode("LoadingController")->AddComponent<LoadingController>();
   controller->onFillChanged = [w = ff::Weak<ff::Image>(fill)](float f) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "presentation/LocalText.h"
 #include "presentation/UiElement.h"
 #include "presentation/icons/Icons.h"
 #include "ui/Button.h"
@@ -12,7 +13,8 @@
 
 // The pieces the game scene's screens are built from: stretched layers, icons and labels
 // (every screen), and the menus' cards, sliding-page backdrop, ribbons, swipe hints and
-// pill buttons.
+// pill buttons. A label's text that is a catalogue key ("hud.undo") is shown in the
+// player's language; any other text as it is.
 namespace widgets {
 
 using ff::Color;
@@ -38,7 +40,7 @@ inline ff::Image *Icon(ff::Node *parent, IconKind kind, float size, Vec2 positio
 inline ff::Text *Label(ff::Node *parent, const char *name, const std::string &s, float size, Vec2 box, Vec2 position,
                        Color color, Vec2 anchor = {0.5f, 0.5f}) {
   auto *t = UiElement(parent, name, anchor, box, position)->AddComponent<ff::Text>();
-  t->SetText(s);
+  LocalText::SetKeyOrText(t, s);
   t->SetFontSize(size);
   t->SetColor(color);
   t->SetAlignment(ff::TextAnchor::MiddleCenter);

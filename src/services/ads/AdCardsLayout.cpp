@@ -1,5 +1,6 @@
 #include "services/ads/AdCardsLayout.h"
 
+#include "presentation/LocalText.h"
 #include "presentation/UiElement.h"
 #include "presentation/icons/Icons.h"
 #include "scene/Node.h"
@@ -39,7 +40,7 @@ void AdBadge(ff::Node* parent, Vec2 anchor, Vec2 position, float scale = 1) {
   bg->SetOutline(UiTheme::kWhite, 3 * scale);
   ff::Node* t = n->CreateChild("Text");
   t->AddComponent<ff::RectTransform>()->Stretch();
-  Label(t, 32 * scale, UiTheme::kChocolate)->SetText("Ad");
+  LocalText::Set(Label(t, 32 * scale, UiTheme::kChocolate), "ad.mark");
 }
 
 // A round close button; `count` is the number shown before it can be pressed.

@@ -5,6 +5,7 @@
 
 #include "platform/App.h"
 #include "presentation/icons/Icons.h"
+#include "presentation/LocalText.h"
 #include "render/Redraw.h"
 #include "scene/Node.h"
 #include "services/ads/AdCardsLayout.h"
@@ -209,7 +210,8 @@ void AdOverlay::Refresh() {
     if (left != shownSecond_) {
       shownSecond_ = left;
       const bool done = left == 0;
-      c.timer->SetText(done ? "Reward earned!" : "Reward in " + std::to_string(left) + " s");
+      if (done) LocalText::Set(c.timer, "ad.rewardEarned");
+      else LocalText::Set(c.timer, "ad.rewardIn", {{"n", std::to_string(left)}});
       c.timerIcon->SetIcon(ff::Icons::Drawer(done ? ff::IconKind::Check : ff::IconKind::Video));
       c.timerIcon->SetColor(done ? ff::UiTheme::kLeaf : ff::UiTheme::kMustard);
     }

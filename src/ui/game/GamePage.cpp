@@ -9,6 +9,7 @@
 #include "model/UserDataModel.h"
 #include "platform/App.h"
 #include "presentation/GameAudioManager.h"
+#include "presentation/LocalText.h"
 #include "render/Camera.h"
 #include "scene/Node.h"
 #include "services/ads/AdOverlay.h"
@@ -149,7 +150,7 @@ void GamePage::OnSettingBtnClick() {
 void GamePage::OnGameStartEvent(int32_t lvId) {
   if (levelText) {
     levelText->GetNode().SetActive(true);
-    levelText->SetText("Level " + std::to_string(lvId));
+    LocalText::Set(levelText, "hud.level", {{"level", std::to_string(lvId)}});
   }
   InteractableUnDo(false);
   if (keyGroup) keyGroup->ReflashKey();

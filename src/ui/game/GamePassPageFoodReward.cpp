@@ -3,6 +3,7 @@
 #include "model/ApplicationModel.h"
 #include "presentation/GameAudioManager.h"
 #include "board/FoodController.h"
+#include "presentation/LocalText.h"
 #include "scene/Node.h"
 #include "services/ads/BriskADManager.h"
 #include "services/analytics/StatisticsController.h"
@@ -33,7 +34,7 @@ void GamePassPageFoodReward::Open(int32_t food, FoodController* scheduleModel) {
   obtain->SetLocalScale(ff::Vec3(1));
   tweens.Scale(obtain, 1.1f, 0.5f).SetDelay(0.5f).SetLoops(-1, ff::LoopType::Yoyo).SetId(kTweenId);
   if (food >= 0 && static_cast<size_t>(food) < ApplicationModel::foodList.size())
-    foodNameText->SetText(ApplicationModel::foodList[static_cast<size_t>(food)]);
+    LocalText::Set(foodNameText, "food." + ApplicationModel::foodList[static_cast<size_t>(food)]);
   noThanksText->SetAlpha(0);
   ff::UiTweens::Fade(noThanksText, 1, 0.5f).SetDelay(3).SetId(kTweenId);
   videoLoadRewardReady = RewardReady(kPosition);

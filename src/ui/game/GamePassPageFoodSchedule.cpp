@@ -7,6 +7,7 @@
 #include "model/UserDataModel.h"
 #include "platform/App.h"
 #include "board/FoodController.h"
+#include "presentation/LocalText.h"
 #include "scene/Node.h"
 #include "tween/TweenManager.h"
 #include "ui/Image.h"
@@ -70,7 +71,7 @@ ff::Routine GamePassPageFoodSchedule::PlayProcess() {
   const int32_t end = std::min(start + increases[static_cast<size_t>(idx)], 100);
   // Stored first: leaving the game during the animation keeps the progress.
   schedule.SetCurrentSchedule(end);
-  percentText->SetText(std::to_string(end) + "%");
+  LocalText::Set(percentText, "pass.percent", {{"n", std::to_string(end)}});
   ff::UiTweens::FillAmount(procressImage, static_cast<float>(end) / 100, 0.3f).SetId(kTweenId).OnComplete([this] {
     if (ApplicationModel::User().rewardFoodSchedule->CurrentSchedule() >= 100 && foodReward)
       foodReward->Open(rewardFoodIndex, rewardFood);
@@ -78,7 +79,7 @@ ff::Routine GamePassPageFoodSchedule::PlayProcess() {
   int32_t shown = start;
   while (shown < end) {
     shown = std::min(shown + 2, end);
-    percentText->SetText(std::to_string(shown) + "%");
+    LocalText::Set(percentText, "pass.percent", {{"n", std::to_string(shown)}});
     co_await ff::WaitFrame{};
   }
 }

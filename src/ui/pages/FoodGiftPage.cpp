@@ -7,6 +7,7 @@
 #include "platform/App.h"
 #include "prefs/Prefs.h"
 #include "presentation/GameAudioManager.h"
+#include "presentation/LocalText.h"
 #include "scene/Node.h"
 #include "scene/Resources.h"
 #include "services/ads/BriskADManager.h"
@@ -53,7 +54,8 @@ bool FoodGiftPage::SetRewardFoodIdx() {
 void FoodGiftPage::SetName() {
   if (!nameText) return;
   const bool known = rewardFoodIdx >= 0 && static_cast<size_t>(rewardFoodIdx) < ApplicationModel::foodList.size();
-  nameText->SetText(known ? ApplicationModel::foodList[rewardFoodIdx] : std::string());
+  if (known) LocalText::Set(nameText, "food." + ApplicationModel::foodList[rewardFoodIdx]);
+  else nameText->SetText(std::string());
 }
 
 void FoodGiftPage::Enter(Step step) {

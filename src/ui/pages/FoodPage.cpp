@@ -10,6 +10,7 @@
 #include "model/UserDataModel.h"
 #include "presentation/FlyCoinManager.h"
 #include "presentation/GameAudioManager.h"
+#include "presentation/LocalText.h"
 #include "routine/Routine.h"
 #include "scene/Node.h"
 #include "services/ads/BriskADManager.h"
@@ -83,7 +84,7 @@ int32_t FoodPage::ChangeProcress() {
     procress->SetLocalPosition(p);
   }
   if (procressFill) procressFill->SetFillAmount(share);
-  if (procressText) procressText->SetText(std::to_string(owned) + "/" + std::to_string(total));
+  if (procressText) LocalText::Set(procressText, "foods.owned", {{"owned", std::to_string(owned)}, {"total", std::to_string(total)}});
   return price;
 }
 

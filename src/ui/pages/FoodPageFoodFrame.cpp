@@ -6,6 +6,7 @@
 #include "board/FoodController.h"
 #include "model/ApplicationModel.h"
 #include "model/UserDataModel.h"
+#include "presentation/LocalText.h"
 #include "scene/Node.h"
 #include "scene/Resources.h"
 #include "tween/TweenManager.h"
@@ -29,7 +30,7 @@ void FoodPageFoodFrame::Init(int32_t food) {
   isUnlock = std::find(owned.begin(), owned.end(), food) != owned.end();
   if (foodController) foodController->InitInFoodPage(isUnlock);
   if (nameText && food >= 0 && static_cast<size_t>(food) < ApplicationModel::foodList.size())
-    nameText->SetText(ApplicationModel::foodList[food]);
+    LocalText::Set(nameText, "food." + ApplicationModel::foodList[food]);
   ShowOwnership();
 }
 
