@@ -42,7 +42,7 @@ void LocalText::Apply() {
   text_->SetText(shown_);
 }
 
-void LocalText::Update() {
+void LocalText::Refresh() {
   if (generation_ == Texts::Generation() || !text_) return;
   // Set to something else since: that text is the code's, not ours to replace.
   if (text_->GetText() != shown_) return;

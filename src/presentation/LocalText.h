@@ -22,7 +22,9 @@ class LocalText : public ff::Component {
   static ff::Text* SetKeyOrText(ff::Text* text, const std::string& s);
 
   const std::string& Key() const { return key_; }
-  void Update() override;
+  // Looks the text up again after a language switch (Update does it while active).
+  void Refresh();
+  void Update() override { Refresh(); }
 
  private:
   static LocalText* On(ff::Text* text);
