@@ -33,10 +33,10 @@ void Fill(AdCardsView::Card& card, const Ad::Creative& c) {
   card.art->SetGradient(c.color, Darker(c.color, 0.72f));
   card.icon->SetIcon(ff::Icons::Drawer(c.icon));
   card.icon->SetColor(TintedIcon(c.icon) ? c.color : ff::UiTheme::kWhite);
-  card.title->SetText(c.title);
-  card.body->SetText(c.body);
+  LocalText::SetKeyOrText(card.title, c.title);
+  LocalText::SetKeyOrText(card.body, c.body);
   card.cta->SetColor(c.color);
-  card.ctaText->SetText(c.cta);
+  LocalText::SetKeyOrText(card.ctaText, c.cta);
   card.icon->GetNode().SetLocalScale(ff::Vec3(1));
 }
 
@@ -85,10 +85,10 @@ void AdOverlay::ShowBanner(const Ad::Creative& c, float heightPoints, std::funct
   b.iconDisc->SetGradient(c.color, Darker(c.color, 0.75f));
   b.icon->SetIcon(ff::Icons::Drawer(c.icon));
   b.icon->SetColor(ff::UiTheme::kWhite);
-  b.title->SetText(c.title);
-  b.body->SetText(c.body);
+  LocalText::SetKeyOrText(b.title, c.title);
+  LocalText::SetKeyOrText(b.body, c.body);
   b.cta->SetColor(c.color);
-  b.ctaText->SetText(c.cta);
+  LocalText::SetKeyOrText(b.ctaText, c.cta);
   b.root->SetActive(true);
   Refresh();
   ff::Redraw::Request();
