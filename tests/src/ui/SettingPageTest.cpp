@@ -6,11 +6,13 @@
 
 #include "board/FoodController.h"
 #include "haptics/Haptics.h"
+#include "model/Texts.h"
 #include "scene/Scene.h"
 #include "support/GameSceneFixture.h"
 #include "support/TempDir.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
+#include "ui/Text.h"
 #include "ui/pages/PageManager.h"
 #include "ui/pages/SettingPage.h"
 #include "ui/pages/SlidePanel.h"
@@ -48,6 +50,32 @@ struct SettingPageTest : GameSceneFixture {
   }
   FoodController* Piece(size_t i) { return Board().Level().FoodList().at(i); }
 };
+
+// A tap on the language row speaks the next language at once, on the screens already up,
+// stores it and names it in the analytics user property.
+TEST_F(SettingPageTest, TheLanguageRowSwitchesEveryScreenAtOnceAndStoresTheChoice) {
+  OpenFromHud();
+  ASSERT_EQ(Texts::Current(), "en");
+  const auto* undo = Find("UndoBtn")->Find("Caption")->GetComponent<ff::Text>();
+  const auto* level = Find("LevelText")->GetComponent<ff::Text>();
+  EXPECT_EQ(undo->GetText(), "Undo");
+  TapNode(Find("LanguageRow"));
+  app->RunFrames(1);
+  EXPECT_EQ(Texts::Current(), "de");
+  EXPECT_EQ(Stored("language"), "de");
+  EXPECT_EQ(undo->GetText(), "Zurück");
+  EXPECT_EQ(level->GetText(), "Level 1");
+  EXPECT_EQ(page->languageNameText->GetText(), "Deutsch");
+  EXPECT_EQ(page->languageCodeText->GetText(), "DE");
+  ASSERT_FALSE(analytics.properties.empty());
+  EXPECT_EQ(analytics.properties.back(), (std::pair<std::string, std::string>{"language", "de"}));
+  TapNode(Find("LanguageRow"));
+  app->RunFrames(1);
+  EXPECT_EQ(undo->GetText(), "Annuler");
+  EXPECT_EQ(level->GetText(), "Niveau 1");
+  std::string error;
+  Texts::Use(Texts::kEnglish, error);
+}
 
 TEST_F(SettingPageTest, TheSoundSwitchClicksOnlyWhenTurnedOffAndIsStoredAtOnce) {
   OpenFromHud();
