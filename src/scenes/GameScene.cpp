@@ -37,12 +37,13 @@ namespace {
 // The board camera sees the design width at 60° (the field of view screen fitting
 // assumes); narrower screens widen it from there.
 constexpr float kFieldOfView = 60;
-// Camera spots: a four-column board needs to stand further off than a narrower one. Both
-// keep a board of six rows (the catalogue's tallest) between the top bar and the bottom
-// buttons, and stand a little below the board's centre, which puts it in the middle of
-// the free band between the two.
-constexpr ff::Vec3 kCameraFourCol{0, -0.65f, -9.6f};
-constexpr ff::Vec3 kCameraThreeCol{0, -0.65f, -9.2f};
+// Camera spots, one for four-column boards and one for narrower ones. Both are as close
+// as a board of six rows (the catalogue's tallest, in either kind) may come and still fit
+// between the top bar and the bottom buttons, which leaves a four-column board room to
+// spare across; they stand a little below the board's centre, which puts it in the middle
+// of the free band between the two.
+constexpr ff::Vec3 kCameraFourCol{0, -0.6f, -8.75f};
+constexpr ff::Vec3 kCameraThreeCol{0, -0.6f, -8.75f};
 // The plate waits behind the board's plane; the finished stack settles on it at this
 // height.
 constexpr ff::Vec3 kPlateHome{0, -0.1f, 0.2f};
