@@ -1,10 +1,14 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "board/BoardState.h"
+#include "board/EndlessGenerator.h"
 #include "board/LevelSolver.h"
 #include "model/LevelCatalog.h"
 
@@ -15,6 +19,18 @@ std::string ShippedCatalogue() {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+double MillisSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Median, 99th percentile and worst of `ms` as counters.
+void SpreadCounters(benchmark::State& state, std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
+  state.counters["worst_ms"] = ms.back();
 }
 
 }  // namespace
@@ -48,3 +64,55 @@ static void BM_SolveLastLevel(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SolveLastLevel)->Unit(benchmark::kMicrosecond);
+
+// Levels 161 to 1,160 after the shipped catalogue, one after another as a run makes them
+// ahead: the time of each, and the longest single step, which is what a frame may spend
+// beyond its slice.
+static void BM_GenerateLevel(benchmark::State& state) {
+  const auto catalogue = LevelCatalog::Parse(ShippedCatalogue());
+  if (!catalogue.Ok()) {
+    state.SkipWithError(catalogue.error.c_str());
+    return;
+  }
+  constexpr int32_t kCount = 1000;
+  std::vector<double> levels;
+  double worstStep = 0;
+  for (auto _ : state) {
+    EndlessGenerator generator(catalogue.levels);
+    levels.clear();
+    for (int32_t n = generator.FirstLevel(); n < generator.FirstLevel() + kCount; ++n) {
+      const auto t0 = std::chrono::steady_clock::now();
+      for (bool ready = false; !ready;) {
+        const auto s0 = std::chrono::steady_clock::now();
+        ready = generator.Step(n);
+        worstStep = std::max(worstStep, MillisSince(s0));
+      }
+      levels.push_back(MillisSince(t0));
+    }
+  }
+  SpreadCounters(state, levels);
+  state.counters["worst_step_ms"] = worstStep;
+}
+BENCHMARK(BM_GenerateLevel)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The first level of a run that starts at level N: its kind's earlier levels are made
+// first. Twenty numbers from N on, each with a fresh generator.
+static void BM_GenerateLevelFirstOfRun(benchmark::State& state) {
+  const auto catalogue = LevelCatalog::Parse(ShippedCatalogue());
+  if (!catalogue.Ok()) {
+    state.SkipWithError(catalogue.error.c_str());
+    return;
+  }
+  std::vector<double> levels;
+  for (auto _ : state) {
+    levels.clear();
+    for (int32_t n = static_cast<int32_t>(state.range(0)); n < state.range(0) + 20; ++n) {
+      const auto t0 = std::chrono::steady_clock::now();
+      EndlessGenerator generator(catalogue.levels);
+      benchmark::DoNotOptimize(generator.Get(n).key);
+      levels.push_back(MillisSince(t0));
+    }
+  }
+  SpreadCounters(state, levels);
+}
+BENCHMARK(BM_GenerateLevelFirstOfRun)->Arg(161)->Arg(1160)->Arg(10140)->Unit(benchmark::kMillisecond)->Iterations(1);

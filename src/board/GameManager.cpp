@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "board/EndlessLevels.h"
 #include "board/FoodController.h"
 #include "board/GameCameraRoot.h"
 #include "board/GameLearnController.h"
@@ -96,7 +97,7 @@ void GameManager::StartGame() {
   }
   level = std::make_unique<LevelModel>();
   SetLockCnt(heldLocks);
-  level->SetCurrentLevelData(ApplicationModel::GetNextLevel());
+  level->SetCurrentLevelData(EndlessLevels::NextLevel());
   level->SetLvId(level->CurrentLevelData().lvId);
   SetLockCnt(LockCnt() + 1);
   level->SetStartGameTime(EngineTime());

@@ -130,20 +130,12 @@ void ApplicationModel::SetIsOpenVibrations(bool on) {
   ff::Prefs::Default().SetString(kOpenVibrationsKey, on ? "True" : "False");
 }
 
-size_t ApplicationModel::LevelPosition(int32_t passLevel) {
-  const size_t index = static_cast<size_t>(std::max(passLevel, 0));
-  const size_t count = levelDataList.size();
-  if (index < count || count == 0) return index;
-  // Past the end: loop over the catalogue from the replay position (from the start for
-  // a catalogue too short to have one).
-  const size_t from = count > static_cast<size_t>(kReplayFromIndex) ? kReplayFromIndex : 0;
-  return from + (index - count) % (count - from);
-}
+int32_t ApplicationModel::NextLevelNumber() { return std::max(User().PassLevel(), 0) + 1; }
 
 LevelDataModel& ApplicationModel::GetNextLevel() {
-  const int32_t passLevel = User().PassLevel();
-  LevelDataModel& level = levelDataList.at(LevelPosition(passLevel));
-  level.lvId = std::max(passLevel, 0) + 1;
+  const int32_t number = NextLevelNumber();
+  LevelDataModel& level = levelDataList.at(static_cast<size_t>(number) - 1);
+  level.lvId = number;
   return level;
 }
 

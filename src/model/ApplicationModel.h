@@ -37,9 +37,6 @@ class ApplicationModel {
   static constexpr const char* kFoodCatalogPath = "GameData/Food";
   static constexpr const char* kOpenSoundKey = "isOpenSound";
   static constexpr const char* kOpenVibrationsKey = "isOpenVibrations";
-  // Past the last catalogue level the game replays the catalogue from this position on
-  // (level 11, past the tutorial and the first key levels), in a loop.
-  static constexpr int32_t kReplayFromIndex = 10;
 
   // Loads both catalogues, the profile and the settings flags, one step a frame, then
   // calls `callBack`. A catalogue that is missing or malformed stops the load: `onError`
@@ -62,10 +59,12 @@ class ApplicationModel {
   static void SetIsOpenVibrations(bool on);
 
   // --- rules ---
-  // The level to play next, its lvId set to its level number.
+  // The catalogue's record of the level to play next, its lvId set to its level number.
+  // The catalogue has no answer past its last level (std::out_of_range): the board's
+  // EndlessLevels makes those levels.
   static LevelDataModel& GetNextLevel();
-  // The catalogue position played for a pass level (replaying past the end).
-  static size_t LevelPosition(int32_t passLevel);
+  // The number of the level to play next.
+  static int32_t NextLevelNumber();
   static void IncreaseStepPassLevel();
   // The food for the next normal piece: a newly unlocked food first (isNewUnlock set),
   // else the owned foods in rotation from position 1.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "audio/AudioSystem.h"
+#include "board/EndlessLevels.h"
 #include "model/ApplicationModel.h"
 #include "model/Texts.h"
 #include "platform/App.h"
@@ -14,9 +15,19 @@ void LoadingController::Start() {
   if (ff::App* app = ff::App::CurrentOrNull()) app->SetTargetFrameRate(30);
   auto done = [this] { loadDataComplete = true; };
   auto failed = [this](const std::string& line) { OnLoadFailed(line); };
-  StartRoutine(dataLoader ? dataLoader(done, failed) : ApplicationModel::LoadOrInit(done, failed));
+  StartRoutine(dataLoader ? dataLoader(done, failed) : LoadGameData(done, failed));
   textRoutine = StartRoutine(LoadingText());
   StartRoutine(LoadGameScene());
+}
+
+ff::Routine LoadingController::LoadGameData(std::function<void()> done,
+                                            std::function<void(const std::string&)> failed) {
+  bool loaded = false;
+  co_await ApplicationModel::LoadOrInit([&loaded] { loaded = true; }, std::move(failed));
+  if (!loaded) co_return;
+  // A player past the catalogue's last level finds the first level made.
+  co_await EndlessLevels::MakeForLoading(ApplicationModel::NextLevelNumber());
+  done();
 }
 
 void LoadingController::OnLoadFailed(const std::string& line) {

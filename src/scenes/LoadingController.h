@@ -29,11 +29,13 @@ class LoadingController : public ff::Component {
 
   static constexpr const char* kGameScene = "GAME";
 
-  // The data load the controller runs: ApplicationModel::LoadOrInit unless replaced
-  // (tests time the loading screen against loads of a chosen length).
+  // The data load the controller runs: LoadGameData unless replaced (tests time the
+  // loading screen against loads of a chosen length).
   using DataLoader = std::function<ff::Routine(std::function<void()> done,
                                                std::function<void(const std::string&)> failed)>;
   static inline DataLoader dataLoader;
+  // ApplicationModel::LoadOrInit, then the first level when it lies past the catalogue.
+  static ff::Routine LoadGameData(std::function<void()> done, std::function<void(const std::string&)> failed);
 
  private:
   ff::Routine LoadingText();

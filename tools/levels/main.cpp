@@ -1,6 +1,9 @@
 // flipfeast-levels: the level catalogue's command-line tool.
 //   convert TABLE OUT   the designers' table -> catalogue JSON (OUT is rewritten)
 //   check FILE          every level: solvable, distinct solutions, random win share
+//   check [FILE] --generated FROM TO
+//                       the same for levels past the catalogue, and whether each keeps to
+//                       the band and differs from every other
 //   solve FILE LEVEL    one shortest solution of a level (numbered from 1)
 #include <algorithm>
 #include <charconv>
@@ -8,22 +11,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/BoardState.h"
+#include "board/EndlessGenerator.h"
+#include "board/LevelGenerator.h"
 #include "board/LevelSolver.h"
 #include "core/Log.h"
+#include "model/ApplicationModel.h"
 #include "model/LevelCatalog.h"
 #include "model/ParseLevelModel.h"
+#include "scene/Resources.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: flipfeast-levels convert TABLE OUT\n"
     "       flipfeast-levels check FILE [--cap N] [--samples N] [--seed N]\n"
+    "       flipfeast-levels check [FILE] --generated FROM TO [--cap N]\n"
     "       flipfeast-levels solve FILE LEVEL\n"
     "\n"
     "convert  turns the designers' table (6 lines a level, a label cell, then 4 codes a row;\n"
@@ -35,6 +44,10 @@ constexpr const char* kUsage =
     "         moving only food-rooted stacks at random wins (\"guided\"); exits 1 on a\n"
     "         malformed catalogue, an unsolvable level, or a tutorial level without a hint at\n"
     "         the start or whose hints lead to a dead end.\n"
+    "         With --generated: levels FROM to TO past the catalogue (FILE, default the game's\n"
+    "         own), as the game makes them, graded the same way; exits 1 naming each level\n"
+    "         that is unsolvable, outside the band of the catalogue's late levels, or a\n"
+    "         mirror image or turn of a catalogue level or of another in the range.\n"
     "solve    prints the level's board and one shortest solution.\n";
 
 int Fail(const std::string& message) {
@@ -58,6 +71,13 @@ std::optional<uint64_t> ParseCount(const std::string& text) {
 std::string Percent(double share) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.1f%%", share * 100.0);
+  return buf;
+}
+
+// The guided chance of the late levels is a few thousandths of a percent.
+std::string GuidedPercent(double share) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3g%%", share * 100.0);
   return buf;
 }
 
@@ -154,7 +174,7 @@ int Check(const std::string& path, uint64_t cap, int32_t samples, uint64_t seed)
       line += "UNSOLVABLE";
     }
     line += ", random wins " + Percent(solver.RandomWinShare(samples, seed));
-    if (solution.solvable) line += ", guided wins " + Percent(solver.WinProbability(true));
+    if (solution.solvable) line += ", guided wins " + GuidedPercent(solver.WinProbability(true));
     if (tutorial) {
       const auto hint = board.TutorialHint();
       if (!hint) {
@@ -174,6 +194,81 @@ int Check(const std::string& path, uint64_t cap, int32_t samples, uint64_t seed)
   std::printf("%zu levels, %d solvable, %d with problems; %llu states explored in %.3f s (%.0f states/s)\n",
               parsed.levels.size(), solvable, problems, static_cast<unsigned long long>(states), seconds,
               seconds > 0 ? states / seconds : 0.0);
+  return problems == 0 ? 0 : 1;
+}
+
+std::string Size(int32_t rows, int32_t cols) { return std::to_string(rows) + "x" + std::to_string(cols); }
+
+int CheckGenerated(const std::string& path, int32_t from, int32_t to, uint64_t cap) {
+  const LevelCatalog::Result parsed = LevelCatalog::ParseFile(path);
+  if (!parsed.Ok()) return Fail(path + ": " + parsed.error);
+  EndlessGenerator generator(parsed.levels);
+  if (from < generator.FirstLevel())
+    return Fail("level " + std::to_string(from) + " is in the catalogue; generated levels start at " +
+                std::to_string(generator.FirstLevel()));
+  if (to < from) return Fail("TO (" + std::to_string(to) + ") is before FROM (" + std::to_string(from) + ")");
+
+  std::map<uint64_t, std::string> seen;  // key -> the level that has it
+  for (size_t i = 0; i < parsed.levels.size(); ++i)
+    if (auto key = LevelGenerator::Key(BoardState::FromLayout(parsed.levels[i].arrange2DList)))
+      seen.emplace(*key, "catalogue level " + std::to_string(i + 1));
+  int solvable = 0, problems = 0;
+  std::map<std::string, int> sizes;
+  std::map<int32_t, int> pieces;
+  std::vector<double> millis;
+  int32_t slowest = from;
+  for (int32_t number = from;; ++number) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const EndlessGenerator::Level& level = generator.Get(number);
+    millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    if (millis.back() >= *std::max_element(millis.begin(), millis.end())) slowest = number;
+
+    const bool tutorial = LevelSolver::IsTutorialLevel(number);
+    const BoardState board = BoardState::FromLayout(level.layout);
+    const LevelGrade grade = LevelGenerator::Grade(board, tutorial);
+    std::string line = "level " + std::to_string(number) + ": " + Size(grade.rows, grade.cols) + ", " +
+                       std::to_string(grade.pieces) + " pieces, ";
+    if (grade.solvable) {
+      ++solvable;
+      const uint64_t count = LevelSolver(board, tutorial).CountSolutions(cap);
+      line += "solvable in " + std::to_string(grade.moves) + " moves, solutions " + (count >= cap ? ">=" : "") +
+              std::to_string(count) + ", random wins " + Percent(grade.randomWins) + ", guided wins " +
+              GuidedPercent(grade.guidedWins);
+    } else {
+      line += "UNSOLVABLE, random wins " + Percent(grade.randomWins);
+    }
+    bool bad = false;
+    if (const std::string problem = EndlessGenerator::BandProblem(grade); !problem.empty()) {
+      bad = true;
+      line += ", OUTSIDE THE BAND: " + problem;
+    }
+    if (tutorial && !LevelSolver::TutorialHintsWin(board)) {
+      bad = true;
+      line += ", THE TUTORIAL HINTS LEAD TO A DEAD END";
+    }
+    const auto [it, fresh] = seen.emplace(level.key, "level " + std::to_string(number));
+    if (!fresh) {
+      bad = true;
+      line += ", THE SAME AS " + it->second + " (up to mirror images and turns)";
+    }
+    if (level.number != number) line += " (level " + std::to_string(level.number) + " again)";
+    problems += bad;
+    ++sizes[Size(grade.rows, grade.cols)];
+    ++pieces[grade.pieces];
+    std::printf("%s\n", line.c_str());
+    if (number == to) break;
+  }
+
+  std::string spread = "boards";
+  for (const auto& [size, n] : sizes) spread += " " + size + " " + std::to_string(n);
+  spread += "; pieces";
+  for (const auto& [p, n] : pieces) spread += " " + std::to_string(p) + " " + std::to_string(n);
+  std::vector<double> sorted = millis;
+  std::sort(sorted.begin(), sorted.end());
+  std::printf("%zu generated level%s (%d to %d), %d solvable, %d with problems; %s; made in %.2f ms median, "
+              "%.2f ms at worst (level %d)\n",
+              millis.size(), millis.size() == 1 ? "" : "s", from, to, solvable, problems, spread.c_str(),
+              sorted[sorted.size() / 2], sorted.back(), slowest);
   return problems == 0 ? 0 : 1;
 }
 
@@ -233,6 +328,23 @@ int main(int argc, char** argv) {
   if (cmd == "solve" && args.size() == 3) return Solve(args[1], args[2]);
   if (cmd == "check" && args.size() >= 2) {
     uint64_t cap = 1'000'000, seed = 1, samples = 1000;
+    // check [FILE] --generated FROM TO: the catalogue is the game's own unless named.
+    const size_t generated = args[1] == "--generated" ? 1 : (args.size() > 2 && args[2] == "--generated" ? 2 : 0);
+    if (generated) {
+      if (generated + 2 >= args.size()) return Fail("--generated needs FROM and TO");
+      const auto from = ParseCount(args[generated + 1]), to = ParseCount(args[generated + 2]);
+      constexpr uint64_t kLast = INT32_MAX;
+      if (!from || !to || *from > kLast || *to > kLast)
+        return Fail("--generated needs two level numbers, not " + args[generated + 1] + " " + args[generated + 2]);
+      for (size_t i = generated + 3; i < args.size(); i += 2) {
+        const auto v = i + 1 < args.size() ? ParseCount(args[i + 1]) : std::nullopt;
+        if (args[i] != "--cap" || !v || *v < 1) return Fail("with --generated only --cap N may follow, not " + args[i]);
+        cap = *v;
+      }
+      const std::string path =
+          generated == 2 ? args[1] : ff::Resources::DataDir() + "/" + ApplicationModel::kLevelCatalogPath + ".json";
+      return CheckGenerated(path, static_cast<int32_t>(*from), static_cast<int32_t>(*to), cap);
+    }
     for (size_t i = 2; i < args.size(); i += 2) {
       if (i + 1 >= args.size()) return Fail(args[i] + " needs a value");
       const auto v = ParseCount(args[i + 1]);

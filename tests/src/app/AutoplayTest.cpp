@@ -127,6 +127,52 @@ TEST(Autoplay, TheMenusAreOpenedFromTheHudAFoodIsBoughtThroughThemAndASwitchTurn
   EXPECT_EQ(prefs.GetInt("userMoneyCount", -1), paid - spent) << "each purchase is paid once";
 }
 
+// Past the catalogue's last level the game goes on through generated levels, numbered on,
+// with key levels, rewards and analytics as for any level.
+TEST(Autoplay, FromTheLastCatalogueLevelTwentyGeneratedLevelsArePlayed) {
+  TempDir dir("autoplay-endless");
+  {
+    ff::Prefs prefs;
+    ASSERT_TRUE(prefs.Open((dir.path / "prefs.db").string()));
+    prefs.SetInt("userPassLevel", 160);
+  }
+  const GameRun r = Game("--headless --autoplay --levels 20 --seed 9 --profile '" + dir.path.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.out;
+  int32_t next = 161;
+  int won = 0, chestRooms = 0, offers = 0;
+  for (const std::string& l : Lines(r.out)) {
+    chestRooms += l == "screen: key chest room";
+    offers += l == "screen: food offer";
+    int32_t number = 0, moves = 0;
+    if (std::sscanf(l.c_str(), "level %d: %d moves", &number, &moves) == 2) {
+      EXPECT_EQ(number, next++) << l;
+      EXPECT_TRUE(moves >= 12 && moves <= 14) << l;
+      ++won;
+    } else if (std::sscanf(l.c_str(), "level %d: skipped", &number) == 1) {
+      EXPECT_EQ(number, next++) << l;
+    }
+  }
+  EXPECT_EQ(won, 20) << r.out;
+  EXPECT_GE(chestRooms, 1) << "keys are still hidden on every third level";
+  EXPECT_GE(offers, 1) << "the food-reward schedule still fills";
+
+  ff::Prefs prefs;
+  ASSERT_TRUE(prefs.Open((dir.path / "prefs.db").string()));
+  EXPECT_EQ(prefs.GetInt("userPassLevel", 0), next - 1);
+  std::vector<AnalyticsLogReader::Event> events;
+  std::vector<AnalyticsLogReader::UserProperty> properties;
+  std::string error;
+  ASSERT_TRUE(AnalyticsLogReader::Read((dir.path / "analytics.db").string(), events, properties, error)) << error;
+  int32_t stage = 161;
+  for (const auto& e : events)
+    if (e.name == "game_start") {
+      const AnalyticsParameter* p = e.Find("stage");
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->text, std::to_string(stage++));
+    }
+  EXPECT_EQ(stage, next + 1) << "the run ends once the level after the last won one has started";
+}
+
 TEST(Autoplay, TheSameSeedPlaysTheSameGame) {
   TempDir a("autoplay-a"), b("autoplay-b");
   const GameRun ra = Game("--headless --autoplay --levels 4 --seed 9 --profile '" + a.path.string() + "'");

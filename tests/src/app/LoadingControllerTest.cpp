@@ -12,6 +12,7 @@
 
 #include "app/GameStartup.h"
 #include "audio/AudioSystem.h"
+#include "board/EndlessLevels.h"
 #include "core/Log.h"
 #include "model/ApplicationModel.h"
 #include "model/LevelDataModel.h"
@@ -231,6 +232,24 @@ TEST_F(Loading, TheRealDataLoadFillsTheModelBeforeTheGameSceneActivates) {
   // The services made by the loading scene survive the switch.
   EXPECT_NE(BriskADManager::Instance(), nullptr);
   EXPECT_EQ(BriskADManager::Instance()->GetNode().GetScene(), &app->Scenes().PersistentScene());
+}
+
+// A player past the catalogue's last level finds the level made once the game scene shows.
+TEST_F(Loading, TheFirstLevelPastTheCatalogueIsMadeBeforeTheGameSceneActivates) {
+  DataDir data(kLevels, kFoods);
+  ff::Resources::SetDataDir(data.dir.string());
+  ff::Prefs::Default().SetInt("userPassLevel", 6);
+  EndlessLevels::Reset();
+  bool readyAtActivation = false;
+  app->Scenes().onSceneLoaded = [&](ff::Scene& s) {
+    if (s.Name() == "GAME") readyAtActivation = EndlessLevels::IsReady(7);
+  };
+  Launch();
+  ASSERT_TRUE(app->RunUntil([&] { return Active() == "GAME"; }, 600)) << ApplicationModel::LoadError();
+  EXPECT_TRUE(readyAtActivation);
+  app->RunFrames(1);
+  EXPECT_EQ(EndlessLevels::MadeAtOnce(), 0);
+  EndlessLevels::Reset();
 }
 
 TEST_F(Loading, ABrokenCatalogueStopsTheAppWithOneLineAndNeverActivates) {

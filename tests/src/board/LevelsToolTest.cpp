@@ -158,4 +158,35 @@ TEST_F(LevelsTool, ConvertRewritesTheCatalogueAndSolvePrintsTheMoves) {
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), json);
 }
 
+TEST_F(LevelsTool, CheckGeneratedGradesLevelsPastTheCatalogueAsTheGameMakesThem) {
+  const ToolRun r = Tool("check --generated 161 164");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  for (int n = 161; n <= 164; ++n) EXPECT_NE(r.output.find("level " + std::to_string(n) + ": "), std::string::npos);
+  EXPECT_NE(r.output.find("4 generated levels (161 to 164), 4 solvable, 0 with problems; boards "), std::string::npos)
+      << r.output;
+
+  // After a catalogue of its own: the first generated levels are tutorial levels there.
+  const std::string two = Write("two.json", R"([{"lvId":0,"arrange2DList":[[0,1,0,-1]]},)"
+                                            R"({"lvId":1,"arrange2DList":[[0,1,-1,-1],[1,0,-1,-1]]}])");
+  const ToolRun own = Tool("check " + two + " --generated 3 3");
+  EXPECT_EQ(own.exitCode, 0) << own.output;
+  EXPECT_NE(own.output.find("1 generated level (3 to 3), 1 solvable, 0 with problems"), std::string::npos)
+      << own.output;
+
+  struct Case {
+    std::string args;
+    std::string line;
+  };
+  for (const Case& c : {Case{"check --generated 150 170", "level 150 is in the catalogue; generated levels start at 161"},
+                        Case{"check --generated 170 165", "TO (165) is before FROM (170)"},
+                        Case{"check --generated 170", "--generated needs FROM and TO"},
+                        Case{"check --generated 170 x", "--generated needs two level numbers, not 170 x"},
+                        Case{"check --generated 170 171 --samples 5", "with --generated only --cap N may follow"}}) {
+    SCOPED_TRACE(c.args);
+    const ToolRun bad = Tool(c.args);
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.output.find(c.line), std::string::npos) << bad.output;
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 
 #include "support/FakeAnalyticsService.h"
 #include "services/analytics/StatisticsController.h"
@@ -55,26 +56,16 @@ TEST_F(Rules, ANewPlayerPlaysLevelOneThenTwoAndZeroIsNeverStored) {
   EXPECT_EQ(Position(ApplicationModel::GetNextLevel()), 0);
 }
 
-TEST_F(Rules, PastTheLastLevelTheCatalogueReplaysFromLevelElevenAndThePassLevelKeepsGrowing) {
-  struct Case {
-    int32_t passLevel;
-    int position;
-  };
-  // 30 levels: positions 0..29, then 10..29 again and again.
-  for (Case c : {Case{29, 29}, Case{30, 10}, Case{31, 11}, Case{49, 29}, Case{50, 10}, Case{1000, 10 + 970 % 20}}) {
-    User().SetPassLevel(c.passLevel);
-    LevelDataModel& level = ApplicationModel::GetNextLevel();
-    EXPECT_EQ(Position(level), c.position) << c.passLevel;
-    EXPECT_EQ(level.lvId, c.passLevel + 1);
-  }
+TEST_F(Rules, PastTheLastLevelTheCatalogueHasNoRecordAndThePassLevelKeepsGrowing) {
+  User().SetPassLevel(29);
+  EXPECT_EQ(Position(ApplicationModel::GetNextLevel()), 29);
+  ApplicationModel::IncreaseStepPassLevel();
+  EXPECT_EQ(ApplicationModel::NextLevelNumber(), 31);
+  EXPECT_THROW(ApplicationModel::GetNextLevel(), std::out_of_range) << "the board makes the levels past it";
   User().SetPassLevel(INT32_MAX - 1);
   ApplicationModel::IncreaseStepPassLevel();  // never overflows
   EXPECT_EQ(User().PassLevel(), INT32_MAX - 1);
-  EXPECT_NO_THROW(ApplicationModel::GetNextLevel());
-
-  SetLevels(4);  // too short to have a replay position: loops from the start
-  User().SetPassLevel(9);
-  EXPECT_EQ(Position(ApplicationModel::GetNextLevel()), 1);
+  EXPECT_EQ(ApplicationModel::NextLevelNumber(), INT32_MAX);
 }
 
 TEST_F(Rules, NormalPiecesRotateThroughOwnedFoodsFromPositionOneAcrossLevels) {
