@@ -64,7 +64,6 @@ constexpr Kind kKinds[] = {
 // A round of 20 levels: steady, steady, hard, hard, breather, four times. Each position of a
 // pace takes one of its slots (shuffled each round), and a slot of several kinds takes the
 // next of them each round, so the rarer kinds come round every second, fourth or eighth.
-constexpr int32_t kRound = EndlessGenerator::kRound;
 enum Pace { STEADY, HARD, BREATHER };
 constexpr Pace kPattern[5] = {STEADY, STEADY, HARD, HARD, BREATHER};
 using SlotKinds = std::vector<int32_t>;
