@@ -1,4 +1,5 @@
 #include "scenes/GameScenePages.h"
+#include "scenes/GameSceneUi.h"
 
 #include "presentation/UiElement.h"
 #include "scenes/ScreenWidgets.h"
@@ -76,12 +77,17 @@ ff::Button* PillButton(ff::Node* parent, const char* name, const std::string& ca
   return n->AddComponent<ff::Button>();
 }
 
-// A coin counter pill: the coin icon (target of coin flights) and the balance.
-void CoinCounter(ff::Node* parent, Vec2 position, ff::Node*& icon, ff::Text*& text) {
-  ff::Node* pill = UiElement(parent, "CoinCounter", {0.5f, 1}, {360, 110}, position);
-  Panel(pill, UiTheme::kChocolate, 55);
-  icon = &Icon(pill, IconKind::Coin, 120, {-150, 0})->GetNode();
-  text = Label(pill, "Coins", "0", 64, {240, 100}, {30, 4}, UiTheme::kWhite);
+// A coin counter pill in a bar placed as the HUD's top bar, covering its level pill: the
+// coin icon (target of coin flights) and the balance.
+void CoinCounter(ff::Node* content, const char* bar, const ff::Node* canvasNode, ff::Node*& icon, ff::Text*& text,
+                 ff::Node** barNode = nullptr) {
+  ff::Node* top = GameSceneUi::TopBar(content, bar, canvasNode);
+  if (barNode) *barNode = top;
+  const Vec2 size = GameSceneUi::kLevelPillSize;
+  ff::Node* pill = UiElement(top, "CoinCounter", {0.5f, 0.5f}, size);
+  Panel(pill, UiTheme::kChocolate, size.y / 2);
+  icon = &Icon(pill, IconKind::Coin, size.y, {-size.x / 2 + size.y * 0.4f, 0})->GetNode();
+  text = Label(pill, "Coins", "0", 64, {size.x - size.y - 20, size.y - 10}, {size.y * 0.4f, 4}, UiTheme::kWhite);
   text->SetOutline(UiTheme::kChocolate, 4);
 }
 
@@ -169,10 +175,10 @@ GamePassPage* BuildPassPage(ff::Node* canvasNode) {
   page->content = content;
   Backdrop(content, 0.72f);
 
-  page->titleGroup = UiElement(content, "titleGroup", {0.5f, 1}, {1080, 200}, {0, -90});
-  CoinCounter(page->titleGroup, {0, 0}, page->titleMoneyImage, page->titleMoney);
+  CoinCounter(content, "titleGroup", canvasNode, page->titleMoneyImage, page->titleMoney, &page->titleGroup);
 
-  page->passGroup = UiElement(content, "passGroup", {0.5f, 0.5f}, {920, 1460}, {0, -10});
+  // A little below the middle: the ribbon stays clear of the coin counter above.
+  page->passGroup = UiElement(content, "passGroup", {0.5f, 0.5f}, {920, 1460}, {0, -30});
   ff::Node* card = page->passGroup;
   Panel(card, UiTheme::kCream, UiTheme::kCornerRadius * 1.5f);
   ff::Node* ribbon = UiElement(card, "Ribbon", {0.5f, 1}, {820, 160}, {0, 10});
@@ -249,13 +255,11 @@ GameKeyRewardPage* BuildKeyRoom(ff::Node* canvasNode) {
   bg->SetColor(Color::Hex(0x6B3A22));
   bg->SetGradient(Color(1.25f, 1.25f, 1.25f, 1), Color(0.8f, 0.8f, 0.8f, 1));
 
-  ff::Node* top = UiElement(content, "Top", {0.5f, 1}, {1080, 200}, {0, -90});
-  ff::Node* coinIcon = nullptr;
-  CoinCounter(top, {0, 0}, coinIcon, page->titleMoneyNumber);
-  page->titleMoneyImage = coinIcon;
+  CoinCounter(content, "Top", canvasNode, page->titleMoneyImage, page->titleMoneyNumber);
 
   // The best prize banner: a food on show, or the 100-coin badge.
   ff::Node* banner = UiElement(content, "BestPrize", {0.5f, 1}, {860, 330}, {0, -260});
+  GameSceneUi::DropUnderNotch(banner, canvasNode);
   Panel(banner, UiTheme::kCream, UiTheme::kCornerRadius * 1.5f);
   Label(banner, "Caption", "chests.bestPrize", 60, {420, 90}, {150, 80}, UiTheme::kTomato)->SetOutline(UiTheme::kCream, 4);
   Label(banner, "Hint", "chests.hint", 40, {460, 70}, {150, -10}, UiTheme::kChocolateSoft);
@@ -383,10 +387,9 @@ GameSurpriseGiftPage* BuildSurpriseGift(ff::Node* canvasNode) {
   ff::Node* content = Stretched(pageNode, "content");
   page->content = content;
   Backdrop(content, 0.85f);
-  ff::Node* top = UiElement(content, "Top", {0.5f, 1}, {1080, 200}, {0, -90});
-  CoinCounter(top, {0, 0}, page->titleMoneyImage, page->titleMoneyText);
+  CoinCounter(content, "Top", canvasNode, page->titleMoneyImage, page->titleMoneyText);
   Panel(UiElement(content, "Card", {0.5f, 0.5f}, {920, 1340}, {0, 0}), UiTheme::kCream, UiTheme::kCornerRadius * 1.5f);
-  ff::Node* ribbon = UiElement(content, "Ribbon", {0.5f, 0.5f}, {820, 160}, {0, 660});
+  ff::Node* ribbon = UiElement(content, "Ribbon", {0.5f, 0.5f}, {820, 160}, {0, 640});
   Panel(ribbon, UiTheme::kTomato, 80);
   Label(ribbon, "Title", "gift.title", 80, {780, 150}, {0, 6}, UiTheme::kWhite)->SetOutline(UiTheme::kTomatoDark, 6);
 

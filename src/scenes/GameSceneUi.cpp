@@ -130,8 +130,7 @@ GameSceneUi::Built GameSceneUi::Build(ff::Scene& scene, ff::Node* canvasNode, ff
   built.gamePage = page;
 
   // Top bar: settings on the left, the level in the middle, the food collection right.
-  ff::Node* top = UiElement(hud, "TopBar", {0.5f, 1}, {1080, 200}, {0, -kTopMargin});
-  top->GetComponent<ff::RectTransform>()->SetPivot({0.5f, 1});
+  ff::Node* top = TopBar(hud, "TopBar", canvasNode);
   ff::Button* settings = BoardButton(top, "SettingBtn", {0, 0.5f}, {40 + kCornerButton / 2, 0}, kCornerButton,
                                      UiTheme::kChocolateSoft, UiTheme::kChocolate, IconKind::Gear, true);
   settings->OnClick().AddListener([page] { page->OnSettingBtnClick(); });
@@ -148,7 +147,7 @@ GameSceneUi::Built GameSceneUi::Build(ff::Scene& scene, ff::Node* canvasNode, ff
   page->foodBtnRedDot = &dot->GetNode();
 
   // The level number on a chocolate pill.
-  ff::Node* pill = UiElement(top, "LevelPill", {0.5f, 0.5f}, {420, 130});
+  ff::Node* pill = UiElement(top, "LevelPill", {0.5f, 0.5f}, kLevelPillSize);
   auto* pillImg = pill->AddComponent<ff::Image>();
   pillImg->SetCornerRadius(65);
   pillImg->SetColor(UiTheme::kChocolate);
@@ -191,12 +190,21 @@ GameSceneUi::Built GameSceneUi::Build(ff::Scene& scene, ff::Node* canvasNode, ff
   page->unDOBtn->GetNode().SetLocalScale(ff::Vec3(0));
   page->skipBtn->GetNode().SetLocalScale(ff::Vec3(0));
 
-  // Under a tall phone's notch the top bar drops a little (once, at creation). The fix
-  // moves in screen pixels, so the distance is scaled to keep it the same in the layout.
-  const auto* canvas = canvasNode->GetComponent<ff::Canvas>();
-  const float pixels = kTopBarFix * (canvas ? canvas->ScaleFactor() : 1.0f);
-  hud->AddComponent<UIAutoFix>(std::vector<UIAdapt>{{AnchorPreSet::TOP, top, pixels}});
-
   built.learn = BuildHand(scene, canvasNode);
   return built;
+}
+
+ff::Node* GameSceneUi::TopBar(ff::Node* parent, const char* name, const ff::Node* canvasNode) {
+  ff::Node* top = UiElement(parent, name, {0.5f, 1}, {1080, 200}, {0, -kTopMargin});
+  top->GetComponent<ff::RectTransform>()->SetPivot({0.5f, 1});
+  DropUnderNotch(top, canvasNode);
+  return top;
+}
+
+void GameSceneUi::DropUnderNotch(ff::Node* n, const ff::Node* canvasNode) {
+  // Once, at creation, and only on a screen taller than the design. The fix moves in
+  // screen pixels, so the distance is scaled to keep it the same in the layout.
+  const auto* canvas = canvasNode->GetComponent<ff::Canvas>();
+  const float pixels = kTopBarFix * (canvas ? canvas->ScaleFactor() : 1.0f);
+  n->AddComponent<UIAutoFix>(std::vector<UIAdapt>{{AnchorPreSet::TOP, n, pixels}});
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Math.h"
 
 namespace ff {
 class Camera;
@@ -21,4 +22,13 @@ class GameSceneUi {
     GameLearnController* learn = nullptr;
   };
   static Built Build(ff::Scene& scene, ff::Node* canvasNode, ff::Camera* uiCamera);
+
+  // A bar placed as the HUD's top bar (1080 x 200 canvas units at the top edge, dropped a
+  // little under a tall phone's notch), for the screens over the HUD whose coin counter
+  // takes the level pill's place and size.
+  static ff::Node* TopBar(ff::Node* parent, const char* name, const ff::Node* canvasNode);
+  // Moves `n` down as far as the top bar drops under a tall phone's notch, for what sits
+  // right below a bar.
+  static void DropUnderNotch(ff::Node* n, const ff::Node* canvasNode);
+  static constexpr ff::Vec2 kLevelPillSize{420, 130};
 };

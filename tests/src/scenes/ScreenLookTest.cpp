@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "support/GameSceneFixture.h"
+#include "ui/game/GamePage.h"
+#include "ui/game/GamePassPage.h"
+#include "ui/pages/GameKeyRewardPage.h"
+#include "ui/pages/GameSurpriseGiftPage.h"
+#include "ui/pages/PageManager.h"
+
+// How the game scene's screens look at two phone sizes, held as layout measurements:
+// which rectangles cover or avoid which, and what lies inside its box.
+namespace {
+
+struct Phone {
+  int w, h;
+};
+
+class ScreenLook : public GameSceneFixture, public ::testing::WithParamInterface<Phone> {
+ public:
+  std::unique_ptr<ff::HeadlessPlatform> MakePlatform() override {
+    return std::make_unique<ff::HeadlessPlatform>(GetParam().w, GetParam().h);
+  }
+  PageManager& Pages() { return *PageManager::Instance(); }
+  static ff::UiRect Rect(const ff::Node* n) { return ff::RectTransform::Of(n)->ScreenRect(); }
+  static bool Covers(const ff::UiRect& outer, const ff::UiRect& inner) {
+    return outer.x <= inner.x + 0.5f && outer.y <= inner.y + 0.5f && outer.XMax() + 0.5f >= inner.XMax() &&
+           outer.YMax() + 0.5f >= inner.YMax();
+  }
+  static bool Overlap(const ff::UiRect& a, const ff::UiRect& b) {
+    return a.x < b.XMax() && b.x < a.XMax() && a.y < b.YMax() && b.y < a.YMax();
+  }
+};
+
+// The screens over the HUD show their coin counter where its level pill is, over all of
+// it: never a second dark pill peeking out behind the first. What lies below keeps clear.
+TEST_P(ScreenLook, ACoinCounterOverTheHudCoversItsLevelPill) {
+  ASSERT_TRUE(Settle());
+  const ff::Node* levelPill = Pages().gamePage->GetNode().Find("TopBar/LevelPill");
+  ASSERT_NE(levelPill, nullptr);
+  struct Screen {
+    const char* name;
+    std::function<void()> open, close;
+    std::function<ff::Node*()> content;
+    const char* counter;
+    const char* below;
+  };
+  PageManager& pm = Pages();
+  const Screen screens[] = {
+      {"level complete", [&] { pm.gamePassPage->Open(); }, [&] { pm.gamePassPage->Close(); },
+       [&] { return pm.gamePassPage->content; }, "titleGroup/CoinCounter", "passGroup/Ribbon"},
+      {"surprise gift", [&] { pm.surpriseGiftPage->Open(); }, [&] { pm.surpriseGiftPage->Close(); },
+       [&] { return pm.surpriseGiftPage->content; }, "Top/CoinCounter", "Ribbon"},
+      {"chest room", [&] { pm.keyRewardPage->Open(); }, [&] { pm.keyRewardPage->Close(); },
+       [&] { return pm.keyRewardPage->content; }, "Top/CoinCounter", "BestPrize"},
+  };
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(s.name);
+    s.open();
+    Seconds(1.5f);
+    const ff::Node* counter = s.content()->Find(s.counter);
+    const ff::Node* below = s.content()->Find(s.below);
+    ASSERT_TRUE(counter && below);
+    EXPECT_TRUE(Covers(Rect(counter), Rect(levelPill)));
+    EXPECT_FALSE(Overlap(Rect(counter), Rect(below)));
+    s.close();
+    Seconds(1.5f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, ScreenLook, ::testing::Values(Phone{540, 960}, Phone{1080, 2340}),
+                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+
+}  // namespace
