@@ -2,10 +2,15 @@
 
 namespace ff {
 
-void Input::BeginFrame() {
+void Input::BeginFrame(Vec2 origin) {
   downThisFrame_ = upThisFrame_ = false;
   frameEvents_.clear();
   frameEvents_.swap(queued_);
+  for (PointerEvent e : queuedSurface_) {
+    e.position -= origin;
+    frameEvents_.push_back(e);
+  }
+  queuedSurface_.clear();
   for (const PointerEvent& e : frameEvents_) {
     if (e.type == PointerEventType::Scroll) continue;  // the wheel neither moves nor presses the pointer
     position_ = e.position;

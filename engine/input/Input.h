@@ -51,18 +51,22 @@ class Input {
   bool KeyHeld(KeyCode k) const { return keyHeld_[Index(k)]; }
   bool CtrlHeld() const { return KeyHeld(KeyCode::LeftCtrl) || KeyHeld(KeyCode::RightCtrl); }
 
-  // Platforms queue raw events as they arrive; BeginFrame folds them into this frame.
+  // Events in the game's screen's pixels (scripted players, the headless platform).
   void Queue(const PointerEvent& e) { queued_.push_back(e); }
+  // A window's events, in pixels of its whole surface; BeginFrame moves them to the
+  // game's screen (see Screen), whose corner lies at `origin` on the surface.
+  void QueueFromSurface(const PointerEvent& e) { queuedSurface_.push_back(e); }
   void Queue(const KeyEvent& e) { queuedKeys_.push_back(e); }
   // Releases every held key (the window lost focus and will not report the releases).
   void ReleaseAllKeys() { queuedKeys_.push_back({KeyCode::Unknown, false}); }
-  void BeginFrame();
+  void BeginFrame(Vec2 origin = Vec2(0));
 
  private:
   static constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
   static size_t Index(KeyCode k) { return static_cast<size_t>(k) < kKeys ? static_cast<size_t>(k) : 0; }
 
   std::vector<PointerEvent> queued_;
+  std::vector<PointerEvent> queuedSurface_;
   std::vector<PointerEvent> frameEvents_;
   std::vector<KeyEvent> queuedKeys_;
   std::bitset<kKeys> keyDown_;

@@ -30,7 +30,8 @@ App::App(AppOptions options, std::unique_ptr<Platform> platform)
   gApp = this;
   SceneManager::SetCurrent(&scenes_);
   SetRoutineScheduler(&routines_);
-  Screen::Set(platform_->ScreenWidth(), platform_->ScreenHeight(), platform_->Dpi());
+  platform_->GetRenderer().SetBackdrop(options_.backdrop);
+  FitScreen();
 }
 
 App::~App() {
@@ -50,17 +51,24 @@ HeadlessPlatform* App::Headless() {
   return platform_->Headless() ? static_cast<HeadlessPlatform*>(platform_.get()) : nullptr;
 }
 
+void App::FitScreen() {
+  Screen::SetSurface(platform_->ScreenWidth(), platform_->ScreenHeight(), platform_->Dpi(), platform_->SafeArea(),
+                     options_.maxAspect);
+}
+
 void App::Frame(float dt) {
   clock_.Advance(dt);
-  Screen::Set(platform_->ScreenWidth(), platform_->ScreenHeight(), platform_->Dpi());
   if (!platform_->PollEvents(input_)) quit_ = true;
+  // After the poll: a resize it reported lays out, draws and maps the pointer this frame.
+  FitScreen();
   if (platform_->Visible() != visible_) {
     visible_ = !visible_;
     // A copy: a listener may add or drop listeners.
     const auto listeners = onVisibilityChanged;
     for (const auto& f : listeners) f(visible_);
   }
-  input_.BeginFrame();
+  const ScreenRect view = Screen::View();
+  input_.BeginFrame(Vec2(view.x, view.y));
   EventSystem::Current().Process(input_.FrameEvents());
   MainThreadDispatcher::Drain();
   scenes_.AdvanceLoads();

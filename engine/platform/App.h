@@ -57,6 +57,9 @@ class App {
   bool QuitRequested() const { return quit_; }
   int ExitStatus() const { return exitStatus_; }
 
+  // Refreshes the screen from the platform (see Screen); each frame does it first.
+  void FitScreen();
+
   // Headless helpers: exact 1/30 s frames as fast as the machine allows.
   void RunFrames(int n);
   // Runs until `done` holds (checked after each frame); false if maxFrames ran out.

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Math.h"
+
 namespace ff {
 
 // How the program was asked to run; filled from the command line by the game.
@@ -17,6 +19,10 @@ struct AppOptions {
   std::string dataDir;     // empty: the built-in data folder
   int width = 540;
   int height = 960;
+  // The widest shape (width / height) the game lays out in: a wider window shows a centred
+  // column of this shape with the backdrop beside it. 0: the game takes any shape.
+  float maxAspect = 0;
+  Color backdrop{0, 0, 0, 1};
   std::string screenshot;  // PNG written from the last rendered frame at exit
   bool showFps = false;
   bool gallery = false;

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/AppOptions.h"
+#include "render/Screen.h"
 
 namespace ff {
 
@@ -20,6 +21,8 @@ class Platform {
   virtual int ScreenWidth() const = 0;
   virtual int ScreenHeight() const = 0;
   virtual float Dpi() const = 0;
+  // Margins of the screen the game keeps clear (a phone's notch), in pixels.
+  virtual Insets SafeArea() const { return {}; }
   // Monotonic seconds.
   virtual double Now() const = 0;
   virtual void SleepFor(double seconds) = 0;

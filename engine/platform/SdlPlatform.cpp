@@ -297,7 +297,7 @@ bool SdlPlatform::PollEvents(Input& input) {
           case SDL_WINDOWEVENT_FOCUS_LOST:
             input.ReleaseAllKeys();
             // A release we will never hear about must not leave the pointer held.
-            if (mouseHeld_ || finger_ >= 0) input.Queue({PointerEventType::Up, lastPointer_});
+            if (mouseHeld_ || finger_ >= 0) input.QueueFromSurface({PointerEventType::Up, lastPointer_});
             mouseHeld_ = false;
             finger_ = -1;
             break;
@@ -322,13 +322,13 @@ bool SdlPlatform::PollEvents(Input& input) {
         mouseHeld_ = true;
         SDL_CaptureMouse(SDL_TRUE);
         lastPointer_ = WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        input.Queue({PointerEventType::Down, lastPointer_});
+        input.QueueFromSurface({PointerEventType::Down, lastPointer_});
         Redraw::Request();
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || finger_ >= 0) break;
         lastPointer_ = WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-        input.Queue({PointerEventType::Move, lastPointer_});
+        input.QueueFromSurface({PointerEventType::Move, lastPointer_});
         if (mouseHeld_) Redraw::Request();
         break;
       case SDL_MOUSEBUTTONUP:
@@ -336,14 +336,14 @@ bool SdlPlatform::PollEvents(Input& input) {
         mouseHeld_ = false;
         SDL_CaptureMouse(SDL_FALSE);
         lastPointer_ = WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        input.Queue({PointerEventType::Up, lastPointer_});
+        input.QueueFromSurface({PointerEventType::Up, lastPointer_});
         Redraw::Request();
         break;
       case SDL_MOUSEWHEEL: {
         if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
         // The event carries where the mouse was; touchpads send fractions of a notch.
         const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-        input.Queue({PointerEventType::Scroll,
+        input.QueueFromSurface({PointerEventType::Scroll,
                      WindowToPixels(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)),
                      {flip * e.wheel.preciseX, flip * e.wheel.preciseY}});
         Redraw::Request();
@@ -353,20 +353,20 @@ bool SdlPlatform::PollEvents(Input& input) {
         if (finger_ >= 0 || mouseHeld_) break;  // only the first finger drives the pointer
         finger_ = static_cast<long long>(e.tfinger.fingerId);
         lastPointer_ = {e.tfinger.x * drawableWidth_, (1 - e.tfinger.y) * drawableHeight_};
-        input.Queue({PointerEventType::Down, lastPointer_});
+        input.QueueFromSurface({PointerEventType::Down, lastPointer_});
         Redraw::Request();
         break;
       case SDL_FINGERMOTION:
         if (static_cast<long long>(e.tfinger.fingerId) != finger_) break;
         lastPointer_ = {e.tfinger.x * drawableWidth_, (1 - e.tfinger.y) * drawableHeight_};
-        input.Queue({PointerEventType::Move, lastPointer_});
+        input.QueueFromSurface({PointerEventType::Move, lastPointer_});
         Redraw::Request();
         break;
       case SDL_FINGERUP:
         if (static_cast<long long>(e.tfinger.fingerId) != finger_) break;
         finger_ = -1;
         lastPointer_ = {e.tfinger.x * drawableWidth_, (1 - e.tfinger.y) * drawableHeight_};
-        input.Queue({PointerEventType::Up, lastPointer_});
+        input.QueueFromSurface({PointerEventType::Up, lastPointer_});
         Redraw::Request();
         break;
       default: break;

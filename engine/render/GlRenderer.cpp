@@ -325,7 +325,7 @@ void GlRenderer::InRegions(const PixelRect* clip, const PixelRect* bounds, Draw&
     Scissor(clip != nullptr);
     if (clip) {
       if (clip->width <= 0 || clip->height <= 0) return;
-      glScissor(clip->x, clip->y, clip->width, clip->height);
+      glScissor(view_.x + clip->x, view_.y + clip->y, clip->width, clip->height);
     }
     draw();
     return;
@@ -339,23 +339,27 @@ void GlRenderer::InRegionOf(const PixelRect& part, const PixelRect* clip, Draw&&
   const PixelRect r = clip ? FrameDamage::Intersect(part, *clip) : part;
   if (r.width <= 0 || r.height <= 0) return;
   Scissor(true);
-  glScissor(r.x, r.y, r.width, r.height);
+  glScissor(view_.x + r.x, view_.y + r.y, r.width, r.height);
   draw();
 }
 
 void GlRenderer::Render(SceneManager&, int width, int height) {
   lastDrawn_ = false;
   if (!ready_ || width <= 0 || height <= 0) return;
-  if (skipStill_ && drawnOnce_ && RenderQueue::Signature(width, height) == lastSignature_) {
+  if (skipStill_ && drawnOnce_ && Signature(width, height) == lastSignature_) {
     ++skipped_;
     return;
   }
   drawCalls_ = 0;
   triangles_ = 0;
   const bool multisampled = BindTarget(width, height);
-  Gather(width, height);
-  // Only a target that still holds the last frame can be drawn in parts.
-  if (!skipStill_ || !(preserves_ || multisampled)) damage_.Invalidate();
+  // The cameras draw into the game's screen, and everything below counts in its pixels.
+  const ScreenRect was = view_;
+  view_ = ViewOn(width, height);
+  Gather(view_.width, view_.height);
+  // Only a target that still holds the last frame can be drawn in parts, and only where
+  // the game's screen kept its place on it.
+  if (!skipStill_ || !(preserves_ || multisampled) || view_ != was) damage_.Invalidate();
   damage_.Compare();
   partial_ = !damage_.Full();
   redrawnPixels_ = static_cast<int64_t>(width) * height;
@@ -364,7 +368,7 @@ void GlRenderer::Render(SceneManager&, int width, int height) {
     for (const PixelRect& r : damage_.Rects()) redrawnPixels_ += static_cast<int64_t>(r.width) * r.height;
   }
 
-  glViewport(0, 0, width, height);
+  glViewport(view_.x, view_.y, view_.width, view_.height);
   glDisable(GL_SCISSOR_TEST);
   scissorOn_ = false;
   glDepthMask(GL_TRUE);
@@ -375,7 +379,9 @@ void GlRenderer::Render(SceneManager&, int width, int height) {
     InRegions(nullptr, nullptr, [] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
   }
   placedCursor_ = meshCursor_ = 0;
-  for (size_t i = 0; i < passes_.size(); ++i) DrawCamera(i, width, height);
+  for (size_t i = 0; i < passes_.size(); ++i) DrawCamera(i, view_.width, view_.height);
+  // A whole frame's clears covered the surface; a frame in parts left the bands alone.
+  if (!partial_) ClearBesideView(width, height);
   Scissor(false);
   damage_.End();
 
@@ -395,9 +401,49 @@ void GlRenderer::Render(SceneManager&, int width, int height) {
   if (frames_ % 120 == 0) SweepMeshes();
   // Taken after drawing: an overlay that bumps a counter while building its list must
   // not keep the screen redrawing.
-  lastSignature_ = RenderQueue::Signature(width, height);
+  lastSignature_ = Signature(width, height);
   drawnOnce_ = true;
   lastDrawn_ = true;
+}
+
+uint64_t GlRenderer::Signature(int width, int height) const {
+  const ScreenRect v = ViewOn(width, height);
+  const uint64_t place = static_cast<uint64_t>(v.x) << 48 ^ static_cast<uint64_t>(v.y) << 32 ^
+                         static_cast<uint64_t>(v.width) << 16 ^ static_cast<uint64_t>(v.height);
+  return RenderQueue::Signature(width, height) ^ place * 0x9E3779B97F4A7C15ull;
+}
+
+void GlRenderer::ClearBesideView(int width, int height) {
+  if (view_ == ScreenRect{0, 0, width, height}) return;
+  const Color c = Backdrop();
+  glClearColor(c.r, c.g, c.b, 1);
+  Scissor(true);
+  const ScreenRect bands[] = {{0, 0, view_.x, height},
+                              {view_.x + view_.width, 0, width - view_.x - view_.width, height},
+                              {view_.x, 0, view_.width, view_.y},
+                              {view_.x, view_.y + view_.height, view_.width, height - view_.y - view_.height}};
+  for (const ScreenRect& b : bands) {
+    if (b.width <= 0 || b.height <= 0) continue;
+    glScissor(b.x, b.y, b.width, b.height);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  // A soft shadow beside the column's long sides: a few strips darkening towards it.
+  constexpr int kSteps = 6;
+  const int strip = std::max(1, view_.height / 540);
+  for (int i = 0; i < kSteps; ++i) {
+    const Color d = ScaleRgb(c, 1 - 0.08f * static_cast<float>(i + 1) / kSteps);
+    glClearColor(d.r, d.g, d.b, 1);
+    const int reach = (kSteps - i) * strip;
+    const int left = std::min(reach, view_.x), right = std::min(reach, width - view_.x - view_.width);
+    if (left > 0) {
+      glScissor(view_.x - left, view_.y, left, view_.height);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (right > 0) {
+      glScissor(view_.x + view_.width, view_.y, right, view_.height);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+  }
 }
 
 PixelRect GlRenderer::RecordMeshes(const Camera& camera, const RenderQueue& queue, int width, int height) {

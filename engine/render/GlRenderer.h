@@ -91,6 +91,10 @@ class GlRenderer : public Renderer {
   // Notes each mesh's key and screen rectangle; returns the rectangles' union.
   PixelRect RecordMeshes(const Camera& camera, const RenderQueue& queue, int width, int height);
   void DrawCamera(size_t pass, int width, int height);
+  // What decides the picture, the place of the game's screen on the surface included.
+  uint64_t Signature(int width, int height) const;
+  // The backdrop on the surface around the game's screen.
+  void ClearBesideView(int width, int height);
   void DrawQueue(const Camera& camera, const RenderQueue& queue);
   // Runs `draw` with the scissor on each part of the screen this frame redraws (all of
   // it on a whole frame), cut to `clip` when given; parts that miss `bounds` are passed over.
@@ -131,6 +135,7 @@ class GlRenderer : public Renderer {
   std::unordered_map<TextureHandle, GpuTexture> textures_;
   TextureHandle nextTexture_ = 1;
 
+  ScreenRect view_;  // where this frame's cameras draw; the damage counts in its pixels
   FrameDamage damage_;
   std::vector<CameraPass> passes_;
   std::vector<RenderQueue> cameraQueues_;  // one per pass

@@ -17,6 +17,11 @@ Renderer::Renderer() { Live().push_back(this); }
 Renderer::~Renderer() { std::erase(Live(), this); }
 Renderer* Renderer::Current() { return Live().empty() ? nullptr : Live().back(); }
 
+ScreenRect Renderer::ViewOn(int width, int height) {
+  if (Screen::SurfaceWidth() == width && Screen::SurfaceHeight() == height) return Screen::View();
+  return {0, 0, width, height};
+}
+
 bool NullRenderer::SaveScreenshot(const std::string& path) {
   Log::Warning("no screenshot written to {}: the headless renderer draws nothing", path);
   return false;

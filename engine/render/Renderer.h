@@ -2,6 +2,8 @@
 #include <map>
 #include <string>
 
+#include "core/Math.h"
+#include "render/Screen.h"
 #include "render/Texture.h"
 
 namespace ff {
@@ -22,7 +24,12 @@ class Renderer {
   // The most recently created renderer still alive (the platform's), or null.
   static Renderer* Current();
 
+  // Draws a frame onto a surface of `width` x `height` pixels: the cameras into the
+  // game's screen (Screen::View when the screen is of this surface, else all of it),
+  // the backdrop colour around it.
   virtual void Render(SceneManager& scenes, int width, int height) = 0;
+  void SetBackdrop(Color c) { backdrop_ = c; }
+  Color Backdrop() const { return backdrop_; }
   // Writes the last rendered frame as a PNG; false (with a log line) when it cannot.
   virtual bool SaveScreenshot(const std::string& path) = 0;
   virtual int FramesRendered() const = 0;
@@ -41,6 +48,13 @@ class Renderer {
   // a rectangle outside it.
   virtual bool UpdateTexture(TextureHandle texture, int x, int y, int width, int height, const void* pixels) = 0;
   virtual void DestroyTexture(TextureHandle texture) = 0;
+
+ protected:
+  // Where the cameras draw on a surface of this size.
+  static ScreenRect ViewOn(int width, int height);
+
+ private:
+  Color backdrop_{0, 0, 0, 1};
 };
 
 class NullRenderer : public Renderer {

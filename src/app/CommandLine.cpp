@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/Texts.h"
+#include "presentation/PortraitColumn.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
   auto& o = cl.options;
   o.appName = kAppName;
   o.title = "Flip Feast";
+  PortraitColumn::Apply(o);
   bool levelsGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];

@@ -8,16 +8,35 @@
 #include "scene/Node.h"
 
 void CameraAutoFix::Awake() {
-  const int w = ff::Screen::Width(), h = ff::Screen::Height();
-  const bool portrait = h >= w;
   _camera = GetNode().GetComponent<ff::Camera>();
   designHeight = 1920;
   designWidth = 1080;
   designAspect = 0.5625f;
-  if (!_camera || w <= 0 || h <= 0) {
-    if (!_camera) ff::Log::Error("CameraAutoFix on {} has no camera", GetNode().Name());
+  if (!_camera) {
+    ff::Log::Error("CameraAutoFix on {} has no camera", GetNode().Name());
     return;
   }
+  baseView_ = _camera->Orthographic() ? _camera->OrthographicSize() : _camera->FieldOfView();
+  if (background) baseScale_ = background->LocalScale();
+  Fit();
+}
+
+void CameraAutoFix::Update() {
+  // A resized window (F11, a phone turned round) is fitted again from the view the
+  // camera had before the first fit, so the board keeps the same place in it.
+  if (!_camera || (ff::Screen::Width() == fittedWidth_ && ff::Screen::Height() == fittedHeight_)) return;
+  if (_camera->Orthographic()) _camera->SetOrthographicSize(baseView_);
+  else _camera->SetFieldOfView(baseView_);
+  if (background) background->SetLocalScale(baseScale_);
+  Fit();
+}
+
+void CameraAutoFix::Fit() {
+  const int w = ff::Screen::Width(), h = ff::Screen::Height();
+  fittedWidth_ = w;
+  fittedHeight_ = h;
+  if (w <= 0 || h <= 0) return;
+  const bool portrait = h >= w;
   const float a = static_cast<float>(w) / static_cast<float>(h);
   if (_camera->Orthographic()) {
     designOrthographicSize = 5;

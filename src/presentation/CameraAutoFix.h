@@ -9,9 +9,9 @@ class Camera;
 class Node;
 }  // namespace ff
 
-// On a camera: once, when created, widens the view on screens narrower than the
-// 1080 x 1920 design so the design's width stays in view, and rescales a background.
-// Add it after the camera component on the same node.
+// On a camera: when created, and again whenever the screen changes size, widens the view
+// on screens narrower than the 1080 x 1920 design so the design's width stays in view,
+// and rescales a background. Add it after the camera component on the same node.
 class CameraAutoFix : public ff::Component {
  public:
   explicit CameraAutoFix(ff::Node* background = nullptr) : background(background) {}
@@ -30,4 +30,11 @@ class CameraAutoFix : public ff::Component {
   ff::Vec3 ConvertWordPositionToCameraPosition(ff::Vec3 wordPosition, float aimZ) const;
 
   void Awake() override;
+  void Update() override;
+
+ private:
+  void Fit();
+  float baseView_ = 0;  // the size or field of view before the first fit
+  ff::Vec3 baseScale_{1};
+  int fittedWidth_ = 0, fittedHeight_ = 0;
 };

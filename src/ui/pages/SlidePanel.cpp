@@ -3,6 +3,7 @@
 #include "board/GameManager.h"
 #include "input/Input.h"
 #include "platform/App.h"
+#include "render/Screen.h"
 #include "scene/Node.h"
 #include "tween/TweenManager.h"
 #include "ui/Image.h"
@@ -31,7 +32,7 @@ float SlidePanel::PixelsToUnits(float pixels) const {
 }
 
 float SlidePanel::ScreenWidthUnits(float extraPixels) const {
-  const int w = ff::App::Current().GetPlatform().ScreenWidth();
+  const int w = ff::Screen::Width();
   return PixelsToUnits(static_cast<float>(w) + extraPixels);
 }
 

@@ -50,6 +50,7 @@ struct BoardFixture : ::testing::Test {
   static constexpr int kWidth = 540;
   static constexpr int kHeight = 960;
   FakeAnalytics analytics;
+  ff::AppOptions options;  // what StartScene runs the app with, less headless and the seed
   std::unique_ptr<ff::App> app;
   ff::HeadlessPlatform* platform = nullptr;
   GameManager* gm = nullptr;
@@ -102,7 +103,7 @@ struct BoardFixture : ::testing::Test {
   // Builds "GAME" and runs its first frame (the first level is laid out); headless
   // unless another platform is given.
   void StartScene(uint64_t seed = 7, std::unique_ptr<ff::Platform> other = nullptr) {
-    ff::AppOptions o;
+    ff::AppOptions o = options;
     o.headless = !other;
     o.seed = seed;
     o.seedGiven = true;

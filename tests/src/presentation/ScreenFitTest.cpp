@@ -90,6 +90,29 @@ INSTANTIATE_TEST_SUITE_P(Screens, UIAutoFixTable,
                                            AutoFixCase{720, 1600, true}, AutoFixCase{750, 1624, false},
                                            AutoFixCase{1200, 1920, false}));
 
+TEST(UIAutoFix, AResizedScreenTakesTheRuleAgainFromTheLayoutAsBuilt) {
+  Screen screen(1080, 2340);
+  ff::Node* canvas = screen.S().CreateNode("Canvas");
+  canvas->AddComponent<ff::Canvas>();
+  ff::Node* top = canvas->CreateChild("top");
+  auto* rt = top->AddComponent<ff::RectTransform>();
+  rt->SetAnchor({0.5f, 1});
+  rt->SetSizeDelta({300, 100});
+  rt->SetAnchoredPosition({0, -40});
+  screen.S().CreateNode("fix")->AddComponent<UIAutoFix>(std::vector<UIAdapt>{{AnchorPreSet::TOP, top, 120, true, 60}});
+  auto& platform = *screen.app->Headless();
+  // The design's shape: nothing moved. Tall again, at half the size: the same drop in the
+  // layout, which is half the pixels.
+  platform.SetScreenSize(1080, 1920);
+  screen.app->RunFrames(1);
+  EXPECT_NEAR(rt->AnchoredPosition().y, -40, 1e-3f);
+  EXPECT_EQ(rt->SizeDelta(), ff::Vec2(300, 100));
+  platform.SetScreenSize(540, 1170);
+  screen.app->RunFrames(1);
+  EXPECT_NEAR(rt->AnchoredPosition().y, -40 - 120, 1e-3f);
+  EXPECT_EQ(rt->SizeDelta(), ff::Vec2(300, 160));
+}
+
 TEST(UIAutoFix, AnEmptyListOrAMissingNodeIsHarmless) {
   Screen screen(1080, 2340);
   EXPECT_NO_FATAL_FAILURE(screen.S().CreateNode("a")->AddComponent<UIAutoFix>());
@@ -129,6 +152,27 @@ INSTANTIATE_TEST_SUITE_P(
                       CameraCase{1080, 2340, false, 40, 60 * 0.5625f / (1080.0f / 2340)},
                       CameraCase{1200, 1920, false, 40, 40},       // only narrower screens change
                       CameraCase{1080, 2400, false, 40, 75}));     // 60 x 0.5625 / 0.45
+
+TEST(CameraAutoFix, AResizedScreenIsFittedAgainFromTheCamerasOwnView) {
+  Screen screen(1080, 2400);
+  ff::Node* bg = screen.S().CreateNode("bg");
+  bg->SetLocalScale({2, 3, 4});
+  ff::Node* n = screen.S().CreateNode("cam");
+  auto* cam = n->AddComponent<ff::Camera>();
+  cam->SetFieldOfView(40);
+  n->AddComponent<CameraAutoFix>(bg);
+  EXPECT_NEAR(cam->FieldOfView(), 75, 1e-4f);
+  const Vec3 tall = bg->LocalScale();
+  auto& platform = *screen.app->Headless();
+  platform.SetScreenSize(1200, 1920);
+  screen.app->RunFrames(1);
+  EXPECT_NEAR(cam->FieldOfView(), 40, 1e-4f);
+  platform.SetScreenSize(1080, 2400);
+  screen.app->RunFrames(1);
+  EXPECT_NEAR(cam->FieldOfView(), 75, 1e-4f);  // not widened twice
+  EXPECT_NEAR(bg->LocalScale().x, tall.x, 1e-4f);
+  EXPECT_NEAR(bg->LocalScale().y, tall.y, 1e-4f);
+}
 
 TEST(CameraAutoFix, ALandscapePerspectiveCameraKeepsItsViewButRescalesTheBackground) {
   Screen screen(1920, 1080);
