@@ -19,9 +19,11 @@ endforeach()
 
 include_directories(SYSTEM "${CMAKE_SOURCE_DIR}/web/compat")
 
-# Every object shares one threaded memory: the game loads and checks on worker threads.
-add_compile_options(-pthread)
-add_link_options(-pthread)
+# No threads: a page gets shared memory only when its host sends cross-origin isolation
+# headers, and the game is to run from any static host. What the desktop hands to a worker
+# (the food models' prewarm, loads, the analytics check) runs on the page's one thread, at
+# once or a little each frame (core/Threads.h). The libraries from scripts/web-deps.sh are
+# built with -pthread; their atomics and locks work the same on unshared memory.
 # A routine resuming another is a tail call; browsers have run them since 2023.
 add_compile_options(-mtail-call -Wno-deprecated-experimental-coroutine)
 add_link_options(-mtail-call)
@@ -69,12 +71,10 @@ function(ff_web_page target)
     VERBATIM)
   add_dependencies(${target} ff_web_sounds)
   set(web "${CMAKE_SOURCE_DIR}/web")
+  target_sources(${target} PRIVATE "${web}/SdlWithoutThreads.c")
   set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${web}/pre.js")
   target_link_options(${target} PRIVATE
-    -sENVIRONMENT=web,worker -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-    # Threads the game starts early (loads, the analytics check, the ad network) get a
-    # worker at once instead of after the next return to the browser.
-    -sPTHREAD_POOL_SIZE=4 -Wno-pthreads-mem-growth
+    -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -lidbfs.js "--pre-js=${web}/pre.js" -Wl,--wrap=fsync
     "--preload-file=${CMAKE_SOURCE_DIR}/data@${FF_DATA_DIR}"
     "--preload-file=${host}/data/Sounds@${FF_SOUND_DIR}"

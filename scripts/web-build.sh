@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the browser build into build/web: index.html, flipfeast.js, .wasm, .worker.js
+# Builds the browser build into build/web: index.html, flipfeast.js, .wasm
 # and flipfeast.data (data/, the sounds, the font). The libraries come first, once.
 set -euo pipefail
 cd "$(dirname "$0")/.."

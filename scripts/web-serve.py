@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Serves build/web on a local port with the headers the page needs.
+"""Serves build/web on a local port for development.
 
-Threads in the page share memory, which browsers allow only to a cross-origin isolated
-page: every answer carries Cross-Origin-Opener-Policy and Cross-Origin-Embedder-Policy.
+The page needs no special headers (any static host serves it); this server only says
+that nothing is to be taken from the browser's cache unchecked, so a rebuild shows at once.
 Usage: web-serve.py DIR [PORT]  (PORT 0 picks a free one); prints one line with the address.
 """
 import functools
@@ -15,8 +15,6 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                       ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream"}
 
     def end_headers(self):
-        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
-        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 

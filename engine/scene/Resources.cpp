@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/Log.h"
+#include "core/Threads.h"
 #include "scene/Node.h"
 #include "scene/SceneManager.h"
 
@@ -252,13 +253,17 @@ namespace {
 // Runs `work` on its own thread; if no thread can be had, runs it here instead.
 template <class R, class F>
 std::shared_future<R> RunInBackground(F work) {
+  auto atOnce = [&] {
+    std::promise<R> done;
+    done.set_value(work());
+    return done.get_future().share();
+  };
+  if (!kHasThreads) return atOnce();  // a data file read from the page's memory is quick
   try {
     return std::async(std::launch::async, std::move(work)).share();
   } catch (const std::system_error& e) {
     Log::Warning("Resources: no thread for a background load ({}); loading at once", e.what());
-    std::promise<R> done;
-    done.set_value(work());
-    return done.get_future().share();
+    return atOnce();
   }
 }
 }  // namespace

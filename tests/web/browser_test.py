@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The browser build in headless Chromium, driven through the DevTools protocol.
 
-Serves build/web on a free loopback port, loads the page and checks what a player sees:
+Serves build/web on a free loopback port with Python's plain static server (no special
+headers, as an ordinary host), loads the page and checks what a player sees:
 the loading screen, then the board of level 1, both drawn (screenshots with many colours);
 a mouse drag flips the tomato onto its neighbour, a second drag and three taps win and
 eat the level, and the pass level stored in IndexedDB survives a reload. Prints the
@@ -171,8 +172,9 @@ def main():
 
     work = tempfile.mkdtemp(prefix="ff-browser-")
     port = free_port()
-    server = subprocess.Popen([sys.executable, os.path.join(source, "scripts", "web-serve.py"), web, str(port)],
-                              stdout=subprocess.PIPE, text=True)
+    # Python's own static server, as any plain host: no headers beyond the file types.
+    server = subprocess.Popen([sys.executable, "-u", "-m", "http.server", str(port), "--bind", "127.0.0.1",
+                               "--directory", web], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     server.stdout.readline()
     flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
              "--disable-component-update", "--disable-sync", f"--user-data-dir={work}/profile",
@@ -273,6 +275,7 @@ def run(dt, url, keep):
 
     # The first visit comes from a campaign link: the page's query is the game's deep link.
     board = load("first visit", "?utm_campaign=webtest")
+    assert evaluate("window.crossOriginIsolated") is False, "the plain server's page is cross-origin isolated"
     events = stored_events(evaluate)
     assert stored_prefs(evaluate).get("campaign") == "webtest", \
         f"the campaign link was not taken up: {stored_prefs(evaluate)}"

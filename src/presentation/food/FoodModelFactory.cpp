@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/Log.h"
+#include "core/Threads.h"
 #include "physics/BoxCollider.h"
 #include "presentation/food/FoodModel.h"
 #include "scene/Node.h"
@@ -53,12 +54,22 @@ void FoodModelFactory::AddBoxCollider(ff::Node& node, const nlohmann::json& fiel
 }
 
 void FoodModelPrewarmer::Begin(std::vector<std::string> foodNames) {
-  if (worker_.joinable()) return;
+  if (worker_.joinable() || !left_.empty()) return;
+  if (!ff::kHasThreads) {
+    left_.assign(foodNames.rbegin(), foodNames.rend());
+    return;
+  }
   try {
     worker_ = std::thread([this, names = std::move(foodNames)] { FoodModelFactory::Prewarm(names, &stop_); });
   } catch (const std::system_error&) {
     // No thread to be had: every food still builds when its first piece is placed.
   }
+}
+
+void FoodModelPrewarmer::Update() {
+  if (left_.empty()) return;
+  FoodModelFactory::Prewarm({left_.back()});
+  left_.pop_back();
 }
 
 FoodModelPrewarmer::~FoodModelPrewarmer() {

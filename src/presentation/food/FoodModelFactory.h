@@ -34,13 +34,16 @@ class FoodModelFactory {
 // first frame does not wait for foods it does not show. A piece placed before its food
 // is built builds it there and then (the cache hands the same set to both); only CPU
 // meshes are made here, the GL upload stays with the first draw on the main thread.
-// Destroying the component stops the worker after its current food and joins it.
+// Destroying the component stops the worker after its current food and joins it. A build
+// without threads (the page) builds one food a frame on the main thread instead.
 class FoodModelPrewarmer : public ff::Component {
  public:
   void Begin(std::vector<std::string> foodNames);
   ~FoodModelPrewarmer() override;
+  void Update() override;
 
  private:
   std::atomic<bool> stop_{false};
   std::thread worker_;
+  std::vector<std::string> left_;  // without threads: the foods still to build, last first
 };

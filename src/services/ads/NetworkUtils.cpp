@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/Threads.h"
 #include "platform/App.h"
 #include "platform/MainThreadDispatcher.h"
 #include "services/analytics/StatisticsController.h"
@@ -332,10 +333,15 @@ ff::Routine CheckRoutine(double start, std::string url) {
     bool ok = false;
   };
   auto result = std::make_shared<Result>();
-  std::thread([result, url] {
+  auto check = [result, url] {
     result->ok = url.empty() ? NetworkUtils::RouteCheck() : NetworkUtils::HttpGet(url, NetworkUtils::kTimeoutMs);
     result->done.store(true, std::memory_order_release);
-  }).detach();
+  };
+  // Without threads (the page) the browser's answer is at hand at once.
+  if (ff::kHasThreads)
+    std::thread(std::move(check)).detach();
+  else
+    check();
   while (!result->done.load(std::memory_order_acquire)) co_await ff::WaitFrame{};
   NetworkUtils::mState = NetworkUtils::NetState();
   if (!result->ok && NetworkUtils::mState != "notReachable") NetworkUtils::mState = "neterror";

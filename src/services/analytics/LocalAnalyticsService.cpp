@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/Log.h"
+#include "core/Threads.h"
 #include "platform/MainThreadDispatcher.h"
 #include "prefs/Prefs.h"
 
@@ -63,13 +64,18 @@ bool LocalAnalyticsService::CheckFinished(DependencyStatus& status) const {
 
 void LocalAnalyticsService::CheckDependencies(std::function<void(DependencyStatus)> done) {
   if (check_.joinable()) check_.join();
-  check_ = std::thread([this, done = std::move(done)]() mutable {
+  auto check = [this, done = std::move(done)]() mutable {
     const bool ok = EnsureOpen();
     checkResult_ = static_cast<int>(ok ? DependencyStatus::Available : DependencyStatus::Unavailable);
     ff::MainThreadDispatcher::Enqueue([done = std::move(done), ok] {
       if (done) done(ok ? DependencyStatus::Available : DependencyStatus::Unavailable);
     });
-  });
+  };
+  // Without threads the log opens here; the answer still comes at the next frame.
+  if (ff::kHasThreads)
+    check_ = std::thread(std::move(check));
+  else
+    check();
 }
 
 bool LocalAnalyticsService::EnsureOpen() {
