@@ -79,9 +79,10 @@ GamePassPromptController* BuildPassPrompt(ff::Node* canvas) {
   nom->SetRaycastTarget(false);
   auto* word = UiElement(nomNode, "word", {0.5f, 0.5f}, {420, 200})->AddComponent<ff::Text>();
   LocalText::Set(word, "prompt.nom");
+  // Dark letters in a white rim read on the yellow star and on the board around it.
   word->SetFontSize(120);
-  word->SetColor(UiTheme::kTomatoDark);
-  word->SetOutline(UiTheme::kWhite, 8);
+  word->SetColor(UiTheme::kChocolate);
+  word->SetOutline(UiTheme::kWhite, 10);
   word->SetAlignment(ff::TextAnchor::MiddleCenter);
   word->SetRaycastTarget(false);
   nomNode->SetActive(false);

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
 #include "support/GameSceneFixture.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
 #include "ui/game/GamePage.h"
 #include "ui/game/GamePassPage.h"
+#include "ui/game/GamePassPromptController.h"
 #include "ui/pages/GameKeyRewardPage.h"
 #include "ui/pages/GameSurpriseGiftPage.h"
 #include "ui/pages/PageManager.h"
@@ -17,6 +22,17 @@ namespace {
 struct Phone {
   int w, h;
 };
+
+// The contrast ratio of two colours as the web's accessibility guidelines define it: 1 for
+// the same colour, 21 for black on white; 4.5 is the least for text to read well.
+float Contrast(ff::Color a, ff::Color b) {
+  auto luminance = [](ff::Color c) {
+    auto channel = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+  };
+  const float la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
 
 class ScreenLook : public GameSceneFixture, public ::testing::WithParamInterface<Phone> {
  public:
@@ -68,6 +84,14 @@ TEST_P(ScreenLook, ACoinCounterOverTheHudCoversItsLevelPill) {
     s.close();
     Seconds(1.5f);
   }
+}
+
+// The word of a bite stands out from the star it sits on.
+TEST_P(ScreenLook, TheBiteWordReadsOnItsStar) {
+  const ff::Image* star = Pages().gamePage->passPrompt->gameNom;
+  const auto* word = star->GetNode().GetComponentInChildren<ff::Text>(true);
+  ASSERT_NE(word, nullptr);
+  EXPECT_GE(Contrast(word->GetColor(), star->GetColor()), 4.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenLook, ::testing::Values(Phone{540, 960}, Phone{1080, 2340}),
