@@ -61,15 +61,17 @@ void LoadingScene::Build(ff::Scene& scene) {
   disc->SetShadow(UiTheme::kShadow, {0, -14}, 30);
   disc->SetRaycastTarget(false);
 
-  auto* title = UiElement(root, "Title", {0.5f, 0.5f}, {1000, 220}, {0, 250})->AddComponent<ff::Text>();
-  title->SetText("Flip Feast");
+  // The name on two lines, so both words sit inside the disc.
+  auto* title = UiElement(root, "Title", {0.5f, 0.5f}, {560, 400}, {0, 225})->AddComponent<ff::Text>();
+  title->SetText("Flip\nFeast");
   title->SetFontSize(150);
+  title->SetLineSpacing(0.85f);
   title->SetColor(UiTheme::kTomato);
   title->SetOutline(UiTheme::kWhite, 10);
   title->SetShadow(UiTheme::kShadow, {0, -8});
   title->SetAlignment(ff::TextAnchor::MiddleCenter);
 
-  auto* tagline = UiElement(root, "Tagline", {0.5f, 0.5f}, {1000, 80}, {0, 50})->AddComponent<ff::Text>();
+  auto* tagline = UiElement(root, "Tagline", {0.5f, 0.5f}, {1000, 80}, {0, -140})->AddComponent<ff::Text>();
   LocalText::Set(tagline, "loading.tagline");
   tagline->SetFontSize(UiTheme::kSmallSize);
   tagline->SetColor(UiTheme::kChocolateSoft);

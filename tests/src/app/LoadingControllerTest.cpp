@@ -28,6 +28,7 @@
 #include "support/FakeAnalyticsService.h"
 #include "support/TempDir.h"
 #include "ui/Image.h"
+#include "ui/RectTransform.h"
 #include "ui/Text.h"
 
 namespace fs = std::filesystem;
@@ -151,6 +152,24 @@ TEST_F(Loading, TheDrawnBarAndTextFollowTheController) {
     EXPECT_EQ(label->GetText(), Controller()->LoadText());
   }
   EXPECT_GT(bar->FillAmount(), 0.0f);
+}
+
+// The name's every line lies inside its disc, and the tagline below stays off both.
+TEST_F(Loading, TheTitleStaysInsideItsDisc) {
+  LoadingController::dataLoader = [](auto done, auto) { return FinishAfter(30, done); };
+  Launch();
+  app->RunFrames(1);
+  ff::Node* canvas = app->Scenes().ActiveScene()->Find("Canvas");
+  const ff::UiRect disc = ff::RectTransform::Of(canvas->Find("TitleDisc"))->CanvasRect();
+  auto* title = canvas->Find("Title")->GetComponent<ff::Text>();
+  const ff::UiRect box = title->Rect()->CanvasRect();
+  const ff::Vec2 centre{disc.x + disc.width / 2, disc.y + disc.height / 2};
+  const ff::Vec2 half{title->PreferredWidth() / 2, title->PreferredHeight() / 2};
+  const ff::Vec2 textCentre{box.x + box.width / 2, box.y + box.height / 2};
+  for (const ff::Vec2 corner : {ff::Vec2{-1, -1}, ff::Vec2{-1, 1}, ff::Vec2{1, -1}, ff::Vec2{1, 1}})
+    EXPECT_LE(glm::length(textCentre + corner * half - centre), disc.width / 2) << corner.x << ", " << corner.y;
+  const ff::UiRect tagline = ff::RectTransform::Of(canvas->Find("Tagline"))->CanvasRect();
+  EXPECT_LE(tagline.YMax(), disc.y);
 }
 
 TEST_F(Loading, DataSlowerThanFiftyFramesHoldsAFullBarAndActivatesRightAfterTheCallback) {
