@@ -58,18 +58,25 @@ set(FF_SOUND_DIR "${FF_DATA_DIR}/Sounds")
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# The page around the game: index.html, the module (.js, .wasm, its worker) and one
-# packed data file holding data/, the synthesised sounds and the font.
+# The page around the game: index.html, the module (.js, .wasm) and one packed data file
+# holding data/, the synthesised sounds and the font; the install manifest with the icons
+# the game's icon code draws, and the service worker that keeps all of them for offline.
 function(ff_web_page target)
-  # The clips are synthesised by the desktop build of the generator.
+  # The clips and the icons are made by the desktop build of the generators.
   set(host "${CMAKE_BINARY_DIR}/host")
-  add_custom_target(ff_web_sounds
+  set(icons "${CMAKE_BINARY_DIR}/icon-192.png" "${CMAKE_BINARY_DIR}/icon-512.png"
+    "${CMAKE_BINARY_DIR}/icon-maskable-512.png")
+  add_custom_target(ff_web_host
     COMMAND ${CMAKE_COMMAND} -S "${CMAKE_SOURCE_DIR}" -B "${host}"
       -DCMAKE_BUILD_TYPE=Release -DFF_TESTS=OFF -DFF_BENCH=OFF > /dev/null
-    COMMAND ${CMAKE_COMMAND} -E env MAKEFLAGS= ${CMAKE_COMMAND} --build "${host}" --target ff_sounds
-    COMMENT "Synthesising the sounds with the desktop generator"
+    COMMAND ${CMAKE_COMMAND} -E env MAKEFLAGS= ${CMAKE_COMMAND} --build "${host}" --target ff_sounds flipfeast-appicon
+    COMMAND "${host}/flipfeast-appicon" "${CMAKE_BINARY_DIR}/icon-192.png" 192
+    COMMAND "${host}/flipfeast-appicon" "${CMAKE_BINARY_DIR}/icon-512.png" 512
+    COMMAND "${host}/flipfeast-appicon" "${CMAKE_BINARY_DIR}/icon-maskable-512.png" 512 --maskable
+    BYPRODUCTS ${icons}
+    COMMENT "Synthesising the sounds and drawing the icons with the desktop generators"
     VERBATIM)
-  add_dependencies(${target} ff_web_sounds)
+  add_dependencies(${target} ff_web_host)
   set(web "${CMAKE_SOURCE_DIR}/web")
   target_sources(${target} PRIVATE "${web}/SdlWithoutThreads.c")
   set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${web}/pre.js")
@@ -80,4 +87,17 @@ function(ff_web_page target)
     "--preload-file=${host}/data/Sounds@${FF_SOUND_DIR}"
     "--preload-file=${FF_WEB_FONT}@${FF_WEB_FONT}")
   configure_file("${web}/index.html" "${CMAKE_BINARY_DIR}/index.html" COPYONLY)
+  configure_file("${web}/manifest.webmanifest" "${CMAKE_BINARY_DIR}/manifest.webmanifest" COPYONLY)
+
+  # The service worker names every file of the page and a version made from their content.
+  set(files index.html manifest.webmanifest flipfeast.js flipfeast.wasm flipfeast.data icon-192.png icon-512.png
+    icon-maskable-512.png)
+  add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/sw.js"
+    COMMAND ${CMAKE_COMMAND} "-DDIR=${CMAKE_BINARY_DIR}" "-DTEMPLATE=${web}/sw.js" "-DFILES=${files}"
+      -P "${CMAKE_SOURCE_DIR}/cmake/WebOffline.cmake"
+    DEPENDS ${target} ${icons} "${web}/sw.js" "${CMAKE_SOURCE_DIR}/cmake/WebOffline.cmake"
+      "${CMAKE_BINARY_DIR}/index.html" "${CMAKE_BINARY_DIR}/manifest.webmanifest"
+    COMMENT "Versioning the service worker"
+    VERBATIM)
+  add_custom_target(ff_web_offline ALL DEPENDS "${CMAKE_BINARY_DIR}/sw.js")
 endfunction()

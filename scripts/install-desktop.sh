@@ -8,6 +8,10 @@ bin="$(pwd)/build/release/flipfeast"
 apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
 mkdir -p "$apps"
 sed "s|^Exec=flipfeast |Exec=\"$bin\" |" dist/flipfeast.desktop > "$apps/flipfeast.desktop"
+# The icon the build drew with the game's icon code, where the desktop looks for it.
+icons="${XDG_DATA_HOME:-$HOME/.local/share}/icons/hicolor/256x256/apps"
+mkdir -p "$icons"
+cp build/release/icons/flipfeast.png "$icons/flipfeast.png"
 if command -v xdg-mime >/dev/null; then
   xdg-mime default flipfeast.desktop x-scheme-handler/flipfeast
 else

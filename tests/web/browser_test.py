@@ -11,6 +11,7 @@ Chromium or the browser build is not there.
 Usage: browser_test.py SOURCE_DIR [--keep DIR] (--keep writes the screenshots there).
 """
 import base64
+import http.server
 import json
 import os
 import shutil
@@ -20,8 +21,8 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
-import urllib.request
 import zlib
 
 SKIP = 77
@@ -154,10 +155,80 @@ def crust(r, g, b):
     return 150 < r < 230 and 90 < g < 160 and b < 100
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+class Site:
+    """The page on a plain static host, as an ordinary one: Python's own file server, no
+    headers beyond the files' types. It serves a copy of the build, so the test can make a
+    changed build of it, and counts the bytes each path sent."""
+
+    def __init__(self, build, root):
+        self.root = root
+        self.files = page_files(build)
+        os.makedirs(root)
+        for f in self.files + ["sw.js"]:
+            shutil.copy(os.path.join(build, f), root)
+        self.sent = {}
+        site = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=root, **kwargs)
+
+            def handle_one_request(self):
+                before = self.wfile.tell() if hasattr(self.wfile, "tell") else 0
+                super().handle_one_request()
+                if getattr(self, "path", None):
+                    path = self.path.split("?")[0].lstrip("/") or "index.html"
+                    site.sent[path] = site.sent.get(path, 0) + self.wfile.count - before
+
+            def setup(self):
+                super().setup()
+                self.wfile = CountingWriter(self.wfile)
+
+            def log_message(self, format, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def rebuild(self, source, change):
+        """A changed build: `change` edits the copy's files, then the service worker is
+        versioned again as the build versions it."""
+        change(self.root)
+        subprocess.run(["cmake", f"-DDIR={self.root}", f"-DTEMPLATE={source}/web/sw.js", f"-DFILES={';'.join(self.files)}",
+                        "-P", f"{source}/cmake/WebOffline.cmake"], check=True)
+        return worker_version(self.root)
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class CountingWriter:
+    def __init__(self, raw):
+        self.raw, self.count = raw, 0
+
+    def write(self, data):
+        self.count += len(data)
+        return self.raw.write(data)
+
+    def tell(self):
+        return self.count
+
+    def __getattr__(self, name):
+        return getattr(self.raw, name)
+
+
+def page_files(build):
+    """The files the build's service worker keeps, as the build named them."""
+    with open(os.path.join(build, "sw.js")) as f:
+        line = next(l for l in f if l.startswith("const FILES = "))
+    return [name.strip(" '") for name in line.split("[", 1)[1].split("]", 1)[0].split(",")]
+
+
+def worker_version(build):
+    with open(os.path.join(build, "sw.js")) as f:
+        return next(l for l in f if l.startswith("const VERSION = ")).split("'")[1]
 
 
 def main():
@@ -167,15 +238,11 @@ def main():
     chromium = shutil.which("chromium") or os.environ.get("FF_CHROMIUM")
     if not chromium:
         skip("Debian's chromium is not installed (scripts/deps.sh --test installs it)")
-    if not os.path.exists(os.path.join(web, "flipfeast.wasm")):
+    if not os.path.exists(os.path.join(web, "sw.js")):
         skip("no browser build in build/web (emscripten is not installed; scripts/deps.sh --test installs it)")
 
     work = tempfile.mkdtemp(prefix="ff-browser-")
-    port = free_port()
-    # Python's own static server, as any plain host: no headers beyond the file types.
-    server = subprocess.Popen([sys.executable, "-u", "-m", "http.server", str(port), "--bind", "127.0.0.1",
-                               "--directory", web], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    server.stdout.readline()
+    site = Site(web, os.path.join(work, "site"))
     flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
              "--disable-component-update", "--disable-sync", f"--user-data-dir={work}/profile",
              "--remote-debugging-port=0", "--window-size=540,960", "--use-gl=angle", "--use-angle=swiftshader",
@@ -191,16 +258,16 @@ def main():
             if line.startswith("DevTools listening on "):
                 ws = line.split(" on ", 1)[1].strip()
         assert ws, "Chromium did not open its DevTools port"
-        run(DevTools(ws), f"http://127.0.0.1:{port}/", keep)
+        run(DevTools(ws), site, source, keep)
     finally:
         browser.kill()
-        server.kill()
         browser.wait()
-        server.wait()
+        site.close()
         shutil.rmtree(work, ignore_errors=True)
 
 
-def run(dt, url, keep):
+def run(dt, site, source, keep):
+    url = site.url
     target = dt.call("Target.createTarget", url="about:blank")["targetId"]
     page = dt.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
     dt.call("Page.enable", page)
@@ -322,6 +389,42 @@ def run(dt, url, keep):
         "the analytics log lost events over a reload, or logged none after it"
     print(f"saved over a reload: pass level 1, {len(again)} preferences, "
           f"{len(events)} -> {len(events_again)} analytics events")
+
+    # Offline: after one visit the service worker holds the build and starts the page.
+    version = worker_version(site.root)
+    cached = f"caches.keys().then(k => JSON.stringify(k.filter(n => n.startsWith('flipfeast-'))))"
+    wait_for(f"navigator.serviceWorker.controller && {cached}.then(k => k === '[\"flipfeast-{version}\"]')", 60,
+             "the service worker to keep the build")
+    dt.call("Network.enable", page)
+    dt.call("Network.emulateNetworkConditions", page, offline=True, latency=0, downloadThroughput=-1,
+            uploadThroughput=-1)
+    asked = dict(site.sent)
+    load("offline")
+    assert site.sent == asked, f"the page asked the host for files while offline: {site.sent} after {asked}"
+    assert stored_prefs(evaluate).get("userPassLevel") == 1, "the saves are not there offline"
+    # Installable: Chromium's own checks of the manifest, its icons and the offline start.
+    manifest = dt.call("Page.getAppManifest", page)
+    assert not manifest.get("errors"), f"the manifest has errors: {manifest['errors']}"
+    missing = dt.call("Page.getInstallabilityErrors", page).get("installabilityErrors", [])
+    assert not missing, f"the page cannot be installed: {missing}"
+    dt.call("Network.emulateNetworkConditions", page, offline=False, latency=0, downloadThroughput=-1,
+            uploadThroughput=-1)
+
+    # A new build: the next visit online takes it up, in place of the old one's cache.
+    def mark(root):
+        with open(os.path.join(root, "index.html")) as f:
+            text = f.read()
+        with open(os.path.join(root, "index.html"), "w") as f:
+            f.write(text.replace("<title>", '<meta name="ff-build" content="second">\n<title>', 1))
+    second = site.rebuild(source, mark)
+    assert second != version, "a changed build kept its version"
+    load("update")
+    wait_for(f"{cached}.then(k => k === '[\"flipfeast-{second}\"]')", 60, "the new build to replace the old cache")
+    load("updated")
+    assert evaluate("document.querySelector('meta[name=ff-build]')?.content") == "second", \
+        "the reload after the new build's visit still shows the old page"
+    assert stored_prefs(evaluate).get("userPassLevel") == 1, "the saves did not survive the new build"
+    print(f"offline: the build {version} started with the network off; the build {second} replaced it online")
     print("browser test passed")
 
 

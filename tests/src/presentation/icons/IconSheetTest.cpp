@@ -1,4 +1,4 @@
-// Draws a sample screen with every widget and icon through a small software rasteriser.
+// Draws a sample screen with every widget and icon through the UI's software rasteriser.
 // The test checks a few pixels; with FF_UI_SHEET=path.png it also writes the picture.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "ui/Image.h"
 #include "ui/Text.h"
 #include "ui/UiDrawList.h"
+#include "ui/UiRaster.h"
 #include "ui/UiTexture.h"
 #include "ui/UiTheme.h"
 
@@ -29,59 +30,6 @@
 
 namespace ff {
 namespace {
-
-// RGB image, straight-alpha "over" blending, pixel centres sampled, rows from the top.
-struct Raster {
-  int w, h;
-  std::vector<float> rgb;
-  Raster(int w_, int h_, Color bg) : w(w_), h(h_), rgb(static_cast<size_t>(w_) * h_ * 3) {
-    for (size_t i = 0; i < rgb.size(); i += 3) rgb[i] = bg.r, rgb[i + 1] = bg.g, rgb[i + 2] = bg.b;
-  }
-  Vec4 Sample(const UiTexture* t, Vec2 uv) const {
-    if (!t) return Vec4(1);
-    const int x = std::clamp(static_cast<int>(uv.x * t->Width()), 0, t->Width() - 1);
-    const int y = std::clamp(static_cast<int>(uv.y * t->Height()), 0, t->Height() - 1);
-    return t->Texel(x, y);
-  }
-  void Draw(const UiDrawList& list) {
-    for (const UiDrawCommand& c : list.commands)
-      for (uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; i += 3)
-        Tri(list.vertices[list.indices[i]], list.vertices[list.indices[i + 1]], list.vertices[list.indices[i + 2]],
-            c.texture);
-  }
-  void Tri(const UiVertex& a, const UiVertex& b, const UiVertex& c, const UiTexture* t) {
-    const Vec2 p0 = a.position, p1 = b.position, p2 = c.position;
-    const float area = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
-    if (std::abs(area) < 1e-8f) return;
-    const int x0 = std::max(0, static_cast<int>(std::floor(std::min({p0.x, p1.x, p2.x}))));
-    const int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max({p0.x, p1.x, p2.x}))));
-    const int y0 = std::max(0, static_cast<int>(std::floor(std::min({p0.y, p1.y, p2.y}))));
-    const int y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max({p0.y, p1.y, p2.y}))));
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
-        const Vec2 p(x + 0.5f, y + 0.5f);
-        const float w0 = ((p1.x - p.x) * (p2.y - p.y) - (p2.x - p.x) * (p1.y - p.y)) / area;
-        const float w1 = ((p2.x - p.x) * (p0.y - p.y) - (p0.x - p.x) * (p2.y - p.y)) / area;
-        const float w2 = 1 - w0 - w1;
-        // Strictly inside: shared edges are not drawn twice.
-        if (w0 <= 0 || w1 <= 0 || w2 <= 0) continue;
-        const Vec4 col = a.color * w0 + b.color * w1 + c.color * w2;
-        const Vec2 uv = a.uv * w0 + b.uv * w1 + c.uv * w2;
-        const Vec4 s = col * Sample(t, uv);
-        float* d = &rgb[(static_cast<size_t>(h - 1 - y) * w + x) * 3];
-        for (int k = 0; k < 3; ++k) d[k] = d[k] * (1 - s.w) + s[k] * s.w;
-      }
-  }
-  Color At(int x, int yFromBottom) const {
-    const float* d = &rgb[(static_cast<size_t>(h - 1 - yFromBottom) * w + x) * 3];
-    return {d[0], d[1], d[2], 1};
-  }
-  void Write(const char* path) const {
-    std::vector<uint8_t> out(rgb.size());
-    for (size_t i = 0; i < rgb.size(); ++i) out[i] = static_cast<uint8_t>(std::clamp(rgb[i], 0.0f, 1.0f) * 255 + 0.5f);
-    stbi_write_png(path, w, h, 3, out.data(), w * 3);
-  }
-};
 
 struct SheetFixture : UiFixture {
   Node* Panel(Node* parent, Vec2 anchor, Vec2 size, Vec2 pos, Color c, float radius) {
@@ -183,9 +131,9 @@ TEST_F(SheetFixture, SampleScreenDrawsSmoothShapesAndReadableText) {
   BuildSheet();
   UiDrawList list;
   canvas->Build(list);
-  Raster r(1080, 1920, Color(0, 0, 0, 1));
+  UiRaster r(1080, 1920, Color(0, 0, 0, 1));
   r.Draw(list);
-  if (const char* path = std::getenv("FF_UI_SHEET")) r.Write(path);
+  if (const char* path = std::getenv("FF_UI_SHEET")) stbi_write_png(path, 1080, 1920, 4, r.Rgba8().data(), 1080 * 4);
 
   // The background gradient runs cream to darker cream, top to bottom.
   EXPECT_NEAR(r.At(540, 1915).r, UiTheme::kCream.r, 0.02f);

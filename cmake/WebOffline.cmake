@@ -1,0 +1,20 @@
+# cmake -DDIR=<build/web> -DTEMPLATE=<web/sw.js> -DFILES="a;b;c" -P WebOffline.cmake
+# Writes DIR/sw.js from the template: the files the page is made of, and a version that
+# is a hash of their content, so any change to any of them is a new version.
+set(hashes "")
+set(list "")
+foreach(file ${FILES})
+  if(NOT EXISTS "${DIR}/${file}")
+    message(FATAL_ERROR "the page has no ${file} in ${DIR}")
+  endif()
+  file(SHA256 "${DIR}/${file}" hash)
+  string(APPEND hashes "${file} ${hash}\n")
+  if(list)
+    string(APPEND list ", ")
+  endif()
+  string(APPEND list "'${file}'")
+endforeach()
+string(SHA256 version "${hashes}")
+string(SUBSTRING "${version}" 0 16 FF_WEB_VERSION)
+set(FF_WEB_FILES "${list}")
+configure_file("${TEMPLATE}" "${DIR}/sw.js" @ONLY)
