@@ -320,8 +320,9 @@ GameKeyRewardPage* BuildKeyRoom(ff::Node* canvasNode) {
     k->keyBg->SetCornerRadius(42);
     k->keyBg->SetRaycastTarget(false);
     k->key = Icon(slot, IconKind::Key, 100);
-    k->keySpriteBgObtain = {Color::Hex(0xFFE08A), UiTheme::kMustard, UiTheme::kMustardDark};
-    k->keySpriteBgUnObtain = {Color::Hex(0x8A5A3A), Color::Hex(0x6B4028), Color::Hex(0x4A2A18)};
+    // A gold key shows on a dark slot in a gold rim; a spent one leaves the slot dim.
+    k->keySpriteBgObtain = {Color::Hex(0x6B4028), UiTheme::kChocolate, UiTheme::kMustard};
+    k->keySpriteBgUnObtain = {Color::Hex(0x4A2A18), Color::Hex(0x3A2012), Color::Hex(0x6B4028)};
     k->keyIndex = i + 1;
     page->keyList.push_back(k);
   }
@@ -352,6 +353,7 @@ GameKeyRewardPage* BuildKeyRoom(ff::Node* canvasNode) {
   Label(popRibbon, "Title", "reward.newFood", 80, {660, 140}, {0, 6}, UiTheme::kWhite)->SetOutline(UiTheme::kTomatoDark, 6);
   Glow(popCard, "Glow", {0, 90}, 520);
   page->rewardFoodRoot = FoodHolder(popCard, "rewardFoodRoot", {0, 90}, 300);
+  page->rewardFoodName = Label(popCard, "FoodName", "", 72, {760, 110}, {0, -150}, UiTheme::kChocolate);
   page->rewardFoodPopOkBtn = PillButton(popCard, "OkBtn", "reward.great", {480, 160}, {0, -300}, UiTheme::kLeaf,
                                         UiTheme::kLeafDark, IconKind::Check, true);
   page->rewardFoodPopOkBtn->OnClick().AddListener([page] { page->OnRewardFoodPopOkBtnClick(); });
@@ -415,6 +417,9 @@ GameSurpriseGiftPage* BuildSurpriseGift(ff::Node* canvasNode) {
   }
   page->surpriseFoodRoot = FoodHolder(content, "surpriseFoodRoot", {0, 140}, 330);
   page->foodGiftAnimator = page->surpriseFoodRoot->AddComponent<ff::Animator>();
+  // Beside the holder, not in it: a new gift clears the holder's model.
+  page->foodNameText = Label(content, "FoodName", "", 72, {760, 110}, {0, -250}, UiTheme::kChocolate);
+  page->foodNameText->GetNode().SetActive(false);
 
   // The coin bonus: "+150" that the coin flight starts from.
   ff::Node* bonus = UiElement(content, "Bonus", {0.5f, 0.5f}, {560, 220}, {0, 120});

@@ -114,6 +114,7 @@ void GameKeyRewardPage::OpenBoxOption(int32_t moneyNumber, bool isFood, ff::Node
       model->InitInKeyRewardAndSurpriseGiftPage();
       ChangeFoodLayer(&model->GetNode());
     }
+    PageFood::Name(rewardFoodName, rewardFoodIndex);
     rewardFoodPop->SetActive(true);
     rewardFoodPopOkBtn->SetInteractable(true);
     ff::Node* ok = &rewardFoodPopOkBtn->GetNode();

@@ -41,6 +41,7 @@ class GameKeyRewardPage : public BasePage {
   ff::Node* titleMoneyImage = nullptr;
   ff::Node* rewardFoodPop = nullptr;
   ff::Node* rewardFoodRoot = nullptr;
+  ff::Text* rewardFoodName = nullptr;  // the won food's name under its model
   ff::Button* rewardFoodPopOkBtn = nullptr;
   EventList<> OnKeyDisableBoxClickEvent;
   EventList<> OnKeyOpenBoxClickEvent;

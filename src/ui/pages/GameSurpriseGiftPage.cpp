@@ -54,6 +54,7 @@ ff::Routine GameSurpriseGiftPage::Opening() {
   boomParticleEffect->SetActive(false);
   claimBtn->GetNode().SetActive(false);
   surpriseFoodRoot->SetActive(false);
+  if (foodNameText) foodNameText->GetNode().SetActive(false);
   surpriseGiftRoot->SetActive(true);
   ff::Node& box = surpriseGiftBoxAnimator->GetNode();
   box.SetActive(true);
@@ -140,6 +141,10 @@ ff::Routine GameSurpriseGiftPage::FoodGift() {
   lightParticleEffect->SetActive(true);
   boomParticleEffect->SetActive(true);
   surpriseFoodRoot->SetActive(true);
+  if (foodNameText) {
+    PageFood::Name(foodNameText, rewardFoodIdx);
+    foodNameText->GetNode().SetActive(true);
+  }
   ff::Node* model = nullptr;
   if (FoodController* piece = PageFood::Show(surpriseFoodRoot, rewardFoodIdx, ApplicationModel::UI_LAYER)) {
     model = &piece->GetNode();
@@ -199,6 +204,7 @@ void GameSurpriseGiftPage::Close() {
   StopAllRoutines();
   surpriseGiftRoot->SetActive(false);
   surpriseFoodRoot->SetActive(false);
+  if (foodNameText) foodNameText->GetNode().SetActive(false);
   content->SetActive(false);
   if (PageManager* pm = PageManager::Instance(); pm && pm->gamePassPage) pm->gamePassPage->Open();
 }

@@ -25,6 +25,7 @@ class GameSurpriseGiftPage : public BasePage {
 
   ff::Node* surpriseGiftRoot = nullptr;
   ff::Node* surpriseFoodRoot = nullptr;
+  ff::Text* foodNameText = nullptr;  // a won food's name under its model
   ff::Animator* surpriseGiftBoxAnimator = nullptr;
   ff::Animator* foodGiftAnimator = nullptr;
   ff::Animator* uiAnimator = nullptr;

@@ -4,6 +4,7 @@
 
 #include "model/ApplicationModel.h"
 #include "board/FoodController.h"
+#include "presentation/LocalText.h"
 #include "scene/Node.h"
 #include "scene/Resources.h"
 
@@ -30,4 +31,9 @@ FoodController* PageFood::Show(ff::Node* holder, int32_t food, int32_t layer) {
 
 ff::Node* PageFood::Shown(ff::Node* holder) {
   return holder && holder->ChildCount() ? holder->Child(0) : nullptr;
+}
+
+void PageFood::Name(ff::Text* text, int32_t food) {
+  if (!text || food < 0 || static_cast<size_t>(food) >= ApplicationModel::foodList.size()) return;
+  LocalText::Set(text, "food." + ApplicationModel::foodList[static_cast<size_t>(food)]);
 }

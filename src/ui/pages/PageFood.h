@@ -3,6 +3,7 @@
 
 namespace ff {
 class Node;
+class Text;
 }  // namespace ff
 class FoodController;
 
@@ -20,4 +21,7 @@ class PageFood {
   static void Clear(ff::Node* holder);
   // The holder's model node, or null.
   static ff::Node* Shown(ff::Node* holder);
+  // Puts the food's name (in the player's language) on `text`; nothing for an index
+  // outside the catalogue.
+  static void Name(ff::Text* text, int32_t food);
 };

@@ -8,7 +8,9 @@
 #include "support/GameSceneFixture.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
+#include "ui/UiTheme.h"
 #include "ui/game/GamePage.h"
+#include "ui/game/GamePageKey.h"
 #include "ui/game/GamePassPage.h"
 #include "ui/game/GamePassPromptController.h"
 #include "ui/pages/GameKeyRewardPage.h"
@@ -92,6 +94,16 @@ TEST_P(ScreenLook, TheBiteWordReadsOnItsStar) {
   const auto* word = star->GetNode().GetComponentInChildren<ff::Text>(true);
   ASSERT_NE(word, nullptr);
   EXPECT_GE(Contrast(word->GetColor(), star->GetColor()), 4.5f);
+}
+
+// A key in the chest room's slots stands out from its slot, as the gold key in the HUD's
+// does; the gold is the key picture's own.
+TEST_P(ScreenLook, TheChestRoomsKeysStandOutFromTheirSlots) {
+  const ff::Color gold = ff::UiTheme::kMustard;
+  for (GamePageKey* slot : Pages().keyRewardPage->keyList) {
+    EXPECT_GE(Contrast(gold, slot->keySpriteBgObtain.top), 3.0f) << slot->keyIndex;
+    EXPECT_GE(Contrast(gold, slot->keySpriteBgObtain.bottom), 3.0f) << slot->keyIndex;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenLook, ::testing::Values(Phone{540, 960}, Phone{1080, 2340}),

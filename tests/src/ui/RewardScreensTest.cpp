@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/FoodController.h"
+#include "model/Texts.h"
 #include "model/GameEventManager.h"
 #include "model/PendingCoins.h"
 #include "presentation/food/FoodModel.h"
@@ -287,6 +288,7 @@ TEST_F(RewardScreensTest, ThreeKeysOpenThreeChestsTwoVideosSixMoreThenTheRoomEnd
       ASSERT_TRUE(room->rewardFoodPop->ActiveSelf());
       const auto& owned = User().UnlockFoodList();
       EXPECT_NE(std::find(owned.begin(), owned.end(), 5), owned.end()) << "owned as soon as it shows";
+      EXPECT_EQ(room->rewardFoodName->GetText(), Texts::Get("food." + ApplicationModel::foodList[5]));
       TapButton(room->rewardFoodPopOkBtn);
     } else {
       expected += b->moneyNumber;
@@ -376,6 +378,8 @@ TEST_F(RewardScreensTest, TheGiftIntervalShrinksToFourAndTheFirstGiftIsAFood) {
       EXPECT_TRUE(User().OpenedSurpriseGiftBox());
       Seconds(3);
       const int32_t food = gift->rewardFoodIdx;
+      EXPECT_TRUE(gift->foodNameText->GetNode().ActiveInHierarchy());
+      EXPECT_EQ(gift->foodNameText->GetText(), Texts::Get("food." + ApplicationModel::foodList[food]));
       TapButton(gift->claimBtn);
       const auto& owned = User().UnlockFoodList();
       EXPECT_NE(std::find(owned.begin(), owned.end(), food), owned.end());
