@@ -9,7 +9,9 @@
 
 #include "board/BoardState.h"
 #include "board/EndlessGenerator.h"
+#include "board/HintAdvisor.h"
 #include "board/LevelSolver.h"
+#include "board/SplitMix.h"
 #include "model/LevelCatalog.h"
 
 namespace {
@@ -64,6 +66,55 @@ static void BM_SolveLastLevel(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SolveLastLevel)->Unit(benchmark::kMicrosecond);
+
+// The hint button's answer on boards a player reaches: the ten hardest catalogue levels (the
+// lowest chance that random play moving only food-rooted stacks wins), 100 plays each that
+// follow the hint for a few moves (0 to 13) and then move at random, the hint asked on every
+// board along every play, dead ends included (they search the most: the board itself, then
+// the boards before it). worst_ms is the slowest single hint, which must stay well inside a
+// 33 ms frame.
+static void BM_HintWorstCase(benchmark::State& state) {
+  const auto catalogue = LevelCatalog::Parse(ShippedCatalogue());
+  if (!catalogue.Ok()) {
+    state.SkipWithError(catalogue.error.c_str());
+    return;
+  }
+  std::vector<std::pair<double, BoardState>> levels;
+  for (const LevelDataModel& level : catalogue.levels) {
+    const BoardState board = BoardState::FromLayout(level.arrange2DList);
+    levels.emplace_back(LevelSolver(board, false).WinProbability(true), board);
+  }
+  std::sort(levels.begin(), levels.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  levels.resize(10);
+  std::vector<double> hints;
+  int64_t stuck = 0;
+  for (auto _ : state) {
+    hints.clear();
+    stuck = 0;
+    SplitMix rng(1);
+    for (const auto& [chance, start] : levels) {
+      for (int play = 0; play < 100; ++play) {
+        BoardState now = start;
+        std::vector<BoardMove> made;
+        while (true) {
+          const auto t0 = std::chrono::steady_clock::now();
+          const HintAdvice advice = HintAdvisor::Advise(start, made, false);
+          hints.push_back(MillisSince(t0));
+          stuck += advice.kind == HintAdvice::Kind::UNDO || advice.kind == HintAdvice::Kind::RESET;
+          const std::vector<BoardMove> legal = now.LegalMoves(false);
+          if (legal.empty()) break;
+          const bool follow = advice.Solvable() && static_cast<int>(made.size()) < play % 14;
+          made.push_back(follow ? advice.move : legal[rng.Below(static_cast<int>(legal.size()))]);
+          now.Apply(made.back(), false);
+        }
+      }
+    }
+  }
+  SpreadCounters(state, hints);
+  state.counters["boards"] = static_cast<double>(hints.size());
+  state.counters["stuck"] = static_cast<double>(stuck);
+}
+BENCHMARK(BM_HintWorstCase)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Levels 161 to 1,160 after the shipped catalogue, one after another as a run makes them
 // ahead: the time of each, and the longest single step, which is what a frame may spend

@@ -237,6 +237,18 @@ std::optional<BoardMove> LevelSolver::NextMove() {
   return s.moves.front();
 }
 
+std::vector<BoardMove> LevelSolver::WinningMoves() {
+  std::vector<BoardMove> out;
+  limitReached_ = tooLarge_;
+  if (cells_.size() < 2) return out;
+  Table memo;
+  ForEachUsefulMove(start_, [&](int i, int d, bool wins) {
+    if (wins || Solvable(start_ & ~(Mask{1} << i), memo))
+      out.push_back({cells_[i], static_cast<MoveDirection>(d)});
+  });
+  return out;
+}
+
 uint64_t LevelSolver::CountSolutions(uint64_t cap) {
   limitReached_ = tooLarge_;
   if (cells_.size() < 2 || cap == 0) return 0;

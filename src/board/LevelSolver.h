@@ -47,6 +47,9 @@ class LevelSolver {
   Solution Solve();
   // The first move of a solution; none when the state cannot be won.
   std::optional<BoardMove> NextMove();
+  // Every move that keeps the state winnable (each the first move of a shortest solution),
+  // NextMove's first; empty when the state cannot be won.
+  std::vector<BoardMove> WinningMoves();
   // Distinct winning move sequences, counted up to `cap` (the answer saturates there).
   uint64_t CountSolutions(uint64_t cap);
   // Share of `sequences` random plays that win: each picks a legal move uniformly (the taken-

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -86,6 +87,21 @@ TEST(LevelSolver, AgreesWithPlainPlayOnVariedBoards) {
       EXPECT_EQ(s.CountSolutions(UINT64_MAX), expected);
       EXPECT_EQ(s.Solve().solvable, expected > 0);
       EXPECT_NEAR(s.WinProbability(false), BruteForceWinChance(b, tutorial), 1e-12);
+      // The winning moves: exactly the legal moves after which plain play still wins.
+      std::vector<BoardMove> winning;
+      for (const BoardMove& m : b.LegalMoves(tutorial)) {
+        BoardState next = b;
+        if (next.Apply(m, tutorial) == BoardState::MoveResult::WON || BruteForceSolutions(next, tutorial) > 0)
+          winning.push_back(m);
+      }
+      std::vector<BoardMove> found = s.WinningMoves();
+      if (!found.empty()) {
+        EXPECT_EQ(found.front(), s.NextMove());
+      }
+      auto byText = [](const BoardMove& x, const BoardMove& y) { return x.ToString() < y.ToString(); };
+      std::sort(winning.begin(), winning.end(), byText);
+      std::sort(found.begin(), found.end(), byText);
+      EXPECT_EQ(found, winning);
     }
   }
 }
