@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   const std::string usage =
       "usage: flipfeast-analytics DIR\n"
       "  prints the events in DIR/analytics.db (a profile folder, as given to flipfeast --profile)\n"
-      "  and per level: starts, finishes, skips and the average time of a finish or skip\n";
+      "  and per level: starts, finishes, skips, hints taken and the average time of a finish or skip\n";
   if (argc != 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
     std::fputs(usage.c_str(), argc == 2 ? stdout : stderr);
     return argc == 2 ? 0 : 2;

@@ -71,6 +71,8 @@ std::map<int, AnalyticsReport::Stage> AnalyticsReport::Funnel(const std::vector<
         s.totalTime += time->number;
         ++s.timed;
       }
+    } else if (e.name == "game_hint_click") {
+      ++funnel[stage].hints;
     }
   }
   return funnel;
@@ -93,9 +95,10 @@ std::string AnalyticsReport::PropertyLines(const std::vector<AnalyticsLogReader:
 }
 
 std::string AnalyticsReport::FunnelTable(const std::map<int, Stage>& funnel) {
-  std::string out = fmt::format("{:>6} {:>7} {:>9} {:>6} {:>14}\n", "stage", "starts", "finishes", "skips",
-                                "avg time (s)");
+  std::string out = fmt::format("{:>6} {:>7} {:>9} {:>6} {:>6} {:>14}\n", "stage", "starts", "finishes", "skips",
+                                "hints", "avg time (s)");
   for (const auto& [stage, s] : funnel)
-    out += fmt::format("{:>6} {:>7} {:>9} {:>6} {:>14.1f}\n", stage, s.starts, s.finishes, s.skips, s.AverageTime());
+    out += fmt::format("{:>6} {:>7} {:>9} {:>6} {:>6} {:>14.1f}\n", stage, s.starts, s.finishes, s.skips, s.hints,
+                       s.AverageTime());
   return out;
 }

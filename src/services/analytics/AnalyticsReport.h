@@ -7,13 +7,15 @@
 #include "services/analytics/AnalyticsLogReader.h"
 
 // Turns an event log into the texts flipfeast-analytics prints: the events one a line,
-// and a funnel per level (starts, finishes, skips, average seconds per finish or skip).
+// and a funnel per level (starts, finishes, skips, hints taken, average seconds per finish
+// or skip).
 class AnalyticsReport {
  public:
   struct Stage {
     int starts = 0;
     int finishes = 0;
     int skips = 0;
+    int hints = 0;
     double totalTime = 0;  // over finishes and skips
     int timed = 0;
     double AverageTime() const { return timed ? totalTime / timed : 0; }

@@ -13,7 +13,7 @@ using P = AnalyticsParameter;
 
 namespace {
 
-TEST(AnalyticsReport, TheFunnelCountsStartsFinishesSkipsAndAverageTimePerLevel) {
+TEST(AnalyticsReport, TheFunnelCountsStartsFinishesSkipsHintsAndAverageTimePerLevel) {
   TempDir temp("analytics-report");
   const fs::path dir = temp.path;
   {
@@ -24,8 +24,14 @@ TEST(AnalyticsReport, TheFunnelCountsStartsFinishesSkipsAndAverageTimePerLevel) 
     };
     start("1");
     finish("1", "normal", 10);
+    auto hint = [&](const char* stage, const char* how, const char* solvable) {
+      log.LogEvent("game_hint_click", {P::Text("stage", stage), P::Text("how", how), P::Text("solvable", solvable)});
+    };
     start("2");
+    hint("2", "video", "True");
+    hint("2", "coins", "False");
     start("2");  // reset or relaunch
+    hint("2", "video", "True");
     finish("2", "skip", 30);
     start("3");
     finish("3", "normal", 20);
@@ -49,6 +55,8 @@ TEST(AnalyticsReport, TheFunnelCountsStartsFinishesSkipsAndAverageTimePerLevel) 
   EXPECT_EQ(funnel.at(2).starts, 2);
   EXPECT_EQ(funnel.at(2).skips, 1);
   EXPECT_EQ(funnel.at(2).finishes, 0);
+  EXPECT_EQ(funnel.at(2).hints, 3);
+  EXPECT_EQ(funnel.at(1).hints, 0);
   EXPECT_DOUBLE_EQ(funnel.at(3).AverageTime(), 30);
   const std::string lines = AnalyticsReport::EventLines(events);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), static_cast<long>(events.size()));  // one line each
@@ -62,7 +70,7 @@ TEST(AnalyticsReport, TheFunnelCountsStartsFinishesSkipsAndAverageTimePerLevel) 
   char buf[512];
   while (size_t n = std::fread(buf, 1, sizeof(buf), p)) out.append(buf, n);
   EXPECT_EQ(::pclose(p), 0);
-  EXPECT_NE(out.find("13 events"), std::string::npos) << out;
+  EXPECT_NE(out.find("16 events"), std::string::npos) << out;
   EXPECT_NE(out.find("nul\\x00event"), std::string::npos) << out;
   EXPECT_NE(out.find(" k\\x00ey=\"a\\x00b\""), std::string::npos) << out;
   EXPECT_NE(out.find("utm\\x00source = x\\x00y"), std::string::npos) << out;
