@@ -50,16 +50,17 @@ ff_interface(fmt::fmt "${FF_WEB_HEADERS}")
 target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY)
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 
-# In the page the data folder, the sounds and the font are packed at these paths.
+# In the page the data folder, the sounds and the fonts are packed at these paths.
 set(FF_DATA_DIR "/data")
 set(FF_WEB_FONT "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf")
+set(FF_WEB_FALLBACK_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
 set(FF_SOUND_DIR "${FF_DATA_DIR}/Sounds")
 # Exceptions are caught in the game (catalogue and stored-value errors), so they stay on.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
 # The page around the game: index.html, the module (.js, .wasm) and one packed data file
-# holding data/, the synthesised sounds and the font; the install manifest with the icons
+# holding data/, the synthesised sounds and the fonts; the install manifest with the icons
 # the game's icon code draws, and the service worker that keeps all of them for offline.
 function(ff_web_page target)
   # The clips and the icons are made by the desktop build of the generators.
@@ -85,7 +86,8 @@ function(ff_web_page target)
     -lidbfs.js "--pre-js=${web}/pre.js" -Wl,--wrap=fsync
     "--preload-file=${CMAKE_SOURCE_DIR}/data@${FF_DATA_DIR}"
     "--preload-file=${host}/data/Sounds@${FF_SOUND_DIR}"
-    "--preload-file=${FF_WEB_FONT}@${FF_WEB_FONT}")
+    "--preload-file=${FF_WEB_FONT}@${FF_WEB_FONT}"
+    "--preload-file=${FF_WEB_FALLBACK_FONT}@${FF_WEB_FALLBACK_FONT}")
   configure_file("${web}/index.html" "${CMAKE_BINARY_DIR}/index.html" COPYONLY)
   configure_file("${web}/manifest.webmanifest" "${CMAKE_BINARY_DIR}/manifest.webmanifest" COPYONLY)
 

@@ -9,7 +9,7 @@ packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libsqlite3-dev libcurl4-openssl-dev ca-certificates libssl-dev libfmt-dev nlohmann-json3-dev libglm-dev libstb-dev
-  fonts-quicksand
+  fonts-quicksand fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
 )

@@ -30,54 +30,95 @@ uint64_t gAtlasGeneration = 0;
 
 uint64_t Font::AtlasGeneration() { return gAtlasGeneration; }
 
-struct Font::Impl {
+struct Font::Face {
+  std::vector<uint8_t> data;
   stbtt_fontinfo info;
+  float unitsPerEm = 1;
 };
+
+namespace {
+
+// The Debian package a font of ours comes from, for the message when it is missing.
+const char* InstallHint(const std::string& path) {
+  if (path == Font::kDefaultPath) return " (install fonts-quicksand)";
+  if (path == Font::kFallbackPath) return " (install fonts-dejavu-core)";
+  return "";
+}
+
+}  // namespace
 
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Default() {
-  static std::shared_ptr<Font> font = Load(kDefaultPath);
+  static std::shared_ptr<Font> font = [] {
+    std::shared_ptr<Font> f = Load(kDefaultPath);
+    if (f) f->AddFallback(kFallbackPath);
+    return f;
+  }();
   return font;
 }
 
-std::shared_ptr<Font> Font::Load(const std::string& path) {
+std::unique_ptr<Font::Face> Font::ReadFace(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    Log::Error("font {} cannot be read (install fonts-quicksand)", path);
+    Log::Error("font {} cannot be read{}", path, InstallHint(path));
     return nullptr;
   }
-  std::shared_ptr<Font> f(new Font());
-  f->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  f->impl_ = std::make_unique<Impl>();
-  const int offset = stbtt_GetFontOffsetForIndex(f->data_.data(), 0);
-  if (f->data_.empty() || offset < 0 || !stbtt_InitFont(&f->impl_->info, f->data_.data(), offset)) {
+  auto face = std::make_unique<Face>();
+  face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const int offset = face->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->data.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
     Log::Error("font {} is not a TrueType font", path);
     return nullptr;
   }
-  stbtt_GetFontVMetrics(&f->impl_->info, &f->ascent_, &f->descent_, &f->lineGap_);
-  f->unitsPerEm_ = 1.0f / stbtt_ScaleForMappingEmToPixels(&f->impl_->info, 1.0f);
+  face->unitsPerEm = 1.0f / stbtt_ScaleForMappingEmToPixels(&face->info, 1.0f);
+  return face;
+}
+
+std::shared_ptr<Font> Font::Load(const std::string& path) {
+  std::unique_ptr<Face> face = ReadFace(path);
+  if (!face) return nullptr;
+  std::shared_ptr<Font> f(new Font());
+  stbtt_GetFontVMetrics(&face->info, &f->ascent_, &f->descent_, &f->lineGap_);
+  f->unitsPerEm_ = face->unitsPerEm;
+  f->faces_.push_back(std::move(face));
   return f;
+}
+
+bool Font::AddFallback(const std::string& path) {
+  std::unique_ptr<Face> face = ReadFace(path);
+  if (!face) return false;
+  faces_.push_back(std::move(face));
+  return true;
 }
 
 float Font::Ascent(float size) const { return ascent_ * size / unitsPerEm_; }
 float Font::Descent(float size) const { return descent_ * size / unitsPerEm_; }
 float Font::LineHeight(float size) const { return (ascent_ - descent_ + lineGap_) * size / unitsPerEm_; }
 
-int Font::GlyphIndex(uint32_t cp) const {
-  int g = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp));
-  if (g == 0 && cp != '?') g = stbtt_FindGlyphIndex(&impl_->info, '?');
-  return g;
+Font::Found Font::Find(uint32_t cp) const {
+  for (const auto& face : faces_)
+    if (const int g = stbtt_FindGlyphIndex(&face->info, static_cast<int>(cp))) return {face.get(), g};
+  return {faces_.front().get(), stbtt_FindGlyphIndex(&faces_.front()->info, '?')};
 }
 
-bool Font::HasGlyph(uint32_t cp) const { return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0; }
+bool Font::HasGlyph(uint32_t cp) const {
+  for (const auto& face : faces_)
+    if (stbtt_FindGlyphIndex(&face->info, static_cast<int>(cp)) != 0) return true;
+  return false;
+}
+
+bool Font::HasOwnGlyph(uint32_t cp) const { return stbtt_FindGlyphIndex(&faces_.front()->info, static_cast<int>(cp)) != 0; }
 
 float Font::Advance(uint32_t prev, uint32_t next, float size) const {
-  const int g = GlyphIndex(next);
+  const Found g = Find(next);
   int adv = 0, lsb = 0;
-  stbtt_GetGlyphHMetrics(&impl_->info, g, &adv, &lsb);
-  int kern = prev ? stbtt_GetGlyphKernAdvance(&impl_->info, GlyphIndex(prev), g) : 0;
-  return (adv + kern) * size / unitsPerEm_;
+  stbtt_GetGlyphHMetrics(&g.face->info, g.index, &adv, &lsb);
+  int kern = 0;
+  // Kerning pairs are a face's own: none across a change of face.
+  if (prev)
+    if (const Found p = Find(prev); p.face == g.face) kern = stbtt_GetGlyphKernAdvance(&g.face->info, p.index, g.index);
+  return (adv + kern) * size / g.face->unitsPerEm;
 }
 
 float Font::MeasureWidth(std::string_view utf8, float size) const {
@@ -118,10 +159,11 @@ const Font::Glyph& Font::GlyphAt(uint32_t cp, int px) {
   const uint64_t key = (static_cast<uint64_t>(px) << 32) | cp;
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
   Glyph g;
-  const int index = GlyphIndex(cp);
-  const float scale = stbtt_ScaleForMappingEmToPixels(&impl_->info, static_cast<float>(px));
+  const Found found = Find(cp);
+  const stbtt_fontinfo& info = found.face->info;
+  const float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(px));
   int x0, y0, x1, y1;
-  stbtt_GetGlyphBitmapBox(&impl_->info, index, scale, scale, &x0, &y0, &x1, &y1);
+  stbtt_GetGlyphBitmapBox(&info, found.index, scale, scale, &x0, &y0, &x1, &y1);
   const int w = x1 - x0, h = y1 - y0;
   if (w > 0 && h > 0) {
     int ax, ay;
@@ -154,7 +196,7 @@ const Font::Glyph& Font::GlyphAt(uint32_t cp, int px) {
       shelfH_ = 0;
     }
     std::vector<uint8_t> bitmap(static_cast<size_t>(w) * h);
-    stbtt_MakeGlyphBitmap(&impl_->info, bitmap.data(), w, h, w, scale, scale, index);
+    stbtt_MakeGlyphBitmap(&info, bitmap.data(), w, h, w, scale, scale, found.index);
     auto& pix = atlas_.MutablePixels();
     const int W = atlas_.Width();
     for (int row = 0; row < h; ++row)

@@ -30,14 +30,48 @@ TEST(Font, WidthGrowsWithTheTextAndScalesWithTheSize) {
   EXPECT_GT(f.MeasureWidth("W", 48), f.MeasureWidth("i", 48));
 }
 
-TEST(Font, MissingGlyphsAndBrokenUtf8ShowAsAQuestionMark) {
+// A letter neither font has shows as '?'; broken UTF-8 as the replacement character.
+TEST(Font, MissingGlyphsShowAsAQuestionMarkAndBrokenUtf8AsTheReplacementCharacter) {
   Font& f = *Font::Default();
   EXPECT_FALSE(f.HasGlyph(0x4E2D));
   const float q = f.MeasureWidth("A?B", 48);
   EXPECT_NEAR(f.MeasureWidth("A\xE4\xB8\xAD" "B", 48), q, 0.01f);  // U+4E2D
-  EXPECT_NEAR(f.MeasureWidth("A\xFF" "B", 48), q, 0.01f);         // not UTF-8
+  EXPECT_NEAR(f.MeasureWidth("A\xFF" "B", 48), f.MeasureWidth("A\uFFFDB", 48), 0.01f);  // not UTF-8
   EXPECT_EQ(Font::Decode("\xC3\xA9"), (std::vector<uint32_t>{0xE9}));
   EXPECT_EQ(Font::Decode("\xC3"), (std::vector<uint32_t>{0xFFFD}));
+}
+
+// Letters and signs Quicksand lacks (a Cyrillic letter, an arrow, a check mark) come from
+// the fallback font, drawn into the same atlas as the rest of the text.
+TEST_F(UiFixture, GlyphsTheFontLacksAreDrawnFromTheFallbackNotAsQuestionMarks) {
+  Font& f = *Font::Default();
+  std::shared_ptr<Font> alone = Font::Load(Font::kDefaultPath);
+  ASSERT_NE(alone, nullptr);
+  const int px = Font::QuantizePixelSize(80);
+  const Font::Glyph question = f.GlyphAt('?', px);
+  for (const uint32_t cp : {0x0416u, 0x2192u, 0x2713u}) {
+    SCOPED_TRACE(cp);
+    EXPECT_FALSE(f.HasOwnGlyph(cp));
+    EXPECT_TRUE(f.HasGlyph(cp));
+    EXPECT_FALSE(alone->HasGlyph(cp));
+    const Font::Glyph g = f.GlyphAt(cp, px);
+    ASSERT_FALSE(g.empty);
+    EXPECT_NE(g.size.x, question.size.x);
+    EXPECT_NE(f.Advance(0, cp, 80), f.Advance(0, '?', 80));
+    EXPECT_EQ(alone->Advance(0, cp, 80), alone->Advance(0, '?', 80));
+  }
+  // The line's metrics stay the game font's own.
+  EXPECT_EQ(f.LineHeight(80), alone->LineHeight(80));
+  EXPECT_FALSE(f.AddFallback("/nonexistent/font.ttf"));
+
+  Node* n = Element<Text>("t", {0.5f, 0.5f}, {600, 200});
+  auto* t = n->GetComponent<Text>();
+  t->SetText("A\u0416\u2192");
+  t->SetFontSize(80);
+  UiDrawList list;
+  canvas->Build(list);
+  ASSERT_EQ(list.commands.size(), 1u) << "one atlas for both fonts";
+  EXPECT_EQ(list.indices.size(), 3u * 6u);
 }
 
 TEST_F(UiFixture, TextMeasuresLinesAndWrapsToItsWidth) {

@@ -9,6 +9,7 @@
 
 #include "model/Texts.h"
 #include "scene/Resources.h"
+#include "ui/Font.h"
 
 namespace {
 
@@ -66,6 +67,23 @@ TEST(Texts, EveryLanguageHasEveryKeyWithItsPlaceholders) {
       EXPECT_TRUE(english.Find(key)) << lang.code << " has \"" << key << "\", which English has not";
   }
   EXPECT_EQ(files, listed) << "a catalogue file for each language of the list, and no other";
+}
+
+// Every letter of every language is drawn by the game's font or its fallback, never as '?'.
+TEST(Texts, EveryLetterOfEveryLanguageHasAGlyph) {
+  std::shared_ptr<ff::Font> font = ff::Font::Default();
+  ASSERT_NE(font, nullptr);
+  for (const Texts::Language& lang : Texts::Languages()) {
+    std::vector<std::string> texts{lang.name};
+    const TextCatalog catalog = Shipped(lang.code);
+    for (const auto& [key, e] : catalog.Entries()) {
+      texts.push_back(e.text);
+      for (const auto& [form, words] : e.forms) texts.push_back(words);
+    }
+    for (const std::string& t : texts)
+      for (uint32_t cp : ff::Font::Decode(t))
+        EXPECT_TRUE(cp == '\n' || font->HasGlyph(cp)) << lang.code << ": U+" << std::hex << cp << " in \"" << t << "\"";
+  }
 }
 
 TEST(Texts, LanguageFollowsTheLocaleThenTheStoredChoiceThenTheRun) {
