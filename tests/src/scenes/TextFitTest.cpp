@@ -1,18 +1,53 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/GameStartup.h"
 #include "model/Texts.h"
 #include "presentation/LocalText.h"
 #include "scene/Scene.h"
+#include "scenes/LoadingController.h"
+#include "services/ads/AdConfig.h"
+#include "services/ads/AdOverlay.h"
 #include "support/GameSceneFixture.h"
 #include "ui/Text.h"
 
 namespace {
 
+// Every text of the active scene, hidden ones too.
+std::vector<ff::Text*> SceneTexts(ff::App& app) {
+  std::vector<ff::Text*> out;
+  for (const auto& root : app.Scenes().ActiveScene()->Roots()) {
+    if (auto* t = root->GetComponent<ff::Text>()) out.push_back(t);
+    root->GetComponentsInChildren(out, true);
+  }
+  return out;
+}
+
+std::string Where(const ff::Text* t) {
+  std::string path;
+  for (const ff::Node* n = &t->GetNode(); n; n = n->Parent()) path = "/" + n->Name() + path;
+  return path;
+}
+
+// Fails for a text that would have to shrink below the floor.
+void ExpectFits(const std::string& lang, const ff::Text* t) {
+  if (t->GetText().empty()) return;
+  EXPECT_GE(t->FitScale(), ff::Text::kFitFloor)
+      << lang << " " << Where(t) << ": \"" << t->GetText() << "\" at " << t->FontSize() << " in "
+      << t->Rect()->Size().x << "x" << t->Rect()->Size().y;
+}
+
+const auto kPhones = ::testing::Values(std::pair{540, 960}, std::pair{360, 800});
+std::string PhoneName(const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+  return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+}
+
 // Every label of the game scene (the HUD, the prompts, every page, the level-complete
-// screen, the reward screens, the house ads' cards) in every language, at a phone size:
+// screen, the reward screens) and every house ad, in every language, at a phone size:
 // each text fits its box at no less than the shrinking floor.
 struct TextFitTest : GameSceneFixture, ::testing::WithParamInterface<std::pair<int, int>> {
   std::unique_ptr<ff::HeadlessPlatform> MakePlatform() override {
@@ -23,31 +58,10 @@ struct TextFitTest : GameSceneFixture, ::testing::WithParamInterface<std::pair<i
     Texts::Use(Texts::kEnglish, error);
     GameSceneFixture::TearDown();
   }
-
-  std::vector<ff::Text*> AllTexts() {
-    std::vector<ff::Text*> out;
-    for (const auto& root : app->Scenes().ActiveScene()->Roots()) {
-      if (auto* t = root->GetComponent<ff::Text>()) out.push_back(t);
-      root->GetComponentsInChildren(out, true);
-    }
-    return out;
-  }
-  static std::string Where(const ff::Text* t) {
-    std::string path;
-    for (const ff::Node* n = &t->GetNode(); n; n = n->Parent()) path = "/" + n->Name() + path;
-    return path;
-  }
-  // Fails for a text that would have to shrink below the floor.
-  void ExpectFits(const std::string& lang, ff::Text* t) {
-    if (t->GetText().empty()) return;
-    EXPECT_GE(t->FitScale(), ff::Text::kFitFloor)
-        << lang << " " << Where(t) << ": \"" << t->GetText() << "\" at " << t->FontSize() << " in "
-        << t->Rect()->Size().x << "x" << t->Rect()->Size().y;
-  }
 };
 
 TEST_P(TextFitTest, EveryTextFitsItsBoxInEveryLanguage) {
-  const std::vector<ff::Text*> texts = AllTexts();
+  const std::vector<ff::Text*> texts = SceneTexts(*app);
   ASSERT_GT(texts.size(), 40u);
   // The labels whose text the code sets as the game goes, with the longest it can hold.
   std::vector<std::pair<ff::Text*, std::string>> names;
@@ -74,9 +88,73 @@ TEST_P(TextFitTest, EveryTextFitsItsBoxInEveryLanguage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, TextFitTest, ::testing::Values(std::pair{540, 960}, std::pair{360, 800}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+// Every house ad of the shipped configuration, on the banner and on both full-screen cards.
+TEST_P(TextFitTest, EveryHouseAdFitsTheBannerAndTheCardsInEveryLanguage) {
+  std::string error;
+  const std::optional<Ad::AdConfig> config = Ad::AdConfig::Parse(*ff::Resources::LoadText("Json/cfg/AdCfg"), error);
+  ASSERT_TRUE(config) << error;
+  AdOverlay* overlay = AdOverlay::Create(*app->Scenes().ActiveScene()->CreateNode("Ads"));
+  const AdCardsView& v = overlay->View();
+  for (const Texts::Language& lang : Texts::Languages()) {
+    ASSERT_TRUE(Texts::Use(lang.code, error)) << error;
+    for (const Ad::Creative& c : config->creatives) {
+      EXPECT_TRUE(Texts::Has(c.title) && Texts::Has(c.body) && Texts::Has(c.cta)) << c.title;
+      overlay->ShowBanner(c, config->bannerHeightPoints, {});
+      overlay->ShowInterstitial(c, config->interCloseSeconds, {}, {});
+      app->RunFrames(1);
+      for (const ff::Text* t : {v.banner.title, v.banner.body, v.banner.ctaText, v.inter.title, v.inter.body,
+                                v.inter.ctaText, v.inter.closeCount})
+        ExpectFits(lang.code, t);
+      overlay->Dismiss();
+      overlay->ShowRewarded(c, config->rewardSeconds, {}, {});
+      app->RunFrames(1);
+      for (const ff::Text* t : {v.reward.title, v.reward.body, v.reward.ctaText, v.reward.timer})
+        ExpectFits(lang.code, t);
+      overlay->Dismiss();
+      overlay->HideBanner();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, TextFitTest, kPhones, PhoneName);
+
+// The loading screen, built in each language as the game starts in it, its word with all
+// its dots.
+struct LoadingTextFitTest : ::testing::TestWithParam<std::pair<int, int>> {
+  static ff::Routine Never() {
+    for (;;) co_await ff::WaitFrame{};
+  }
+  void TearDown() override {
+    LoadingController::dataLoader = nullptr;
+    ff::Resources::SetDataDir("");
+    std::string error;
+    Texts::Use(Texts::kEnglish, error);
+  }
+};
+
+TEST_P(LoadingTextFitTest, EveryTextFitsItsBoxInEveryLanguage) {
+  ff::Resources::SetDataDir(std::string(FF_SOURCE_DIR) + "/data");
+  LoadingController::dataLoader = [](auto, auto) { return Never(); };
+  for (const Texts::Language& lang : Texts::Languages()) {
+    std::string error;
+    ASSERT_TRUE(Texts::Use(lang.code, error)) << error;
+    ff::App app(ff::AppOptions{}, std::make_unique<ff::HeadlessPlatform>(GetParam().first, GetParam().second));
+    GameStartup::RegisterScenes(app.Scenes());
+    app.Scenes().LoadScene(GameStartup::kLoadingScene);
+    // The dots grow every 0.2 s: at half a second all three show.
+    app.RunFrames(16);
+    const std::vector<ff::Text*> texts = SceneTexts(app);
+    ASSERT_GE(texts.size(), 3u);
+    bool dots = false;
+    for (const ff::Text* t : texts) {
+      dots |= t->GetText() == Texts::Get("loading.text") + "...";
+      ExpectFits(lang.code, t);
+    }
+    EXPECT_TRUE(dots) << lang.code;
+    while (ff::MainThreadDispatcher::Pending()) app.RunFrames(1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, LoadingTextFitTest, kPhones, PhoneName);
 
 }  // namespace
