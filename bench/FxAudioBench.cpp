@@ -3,8 +3,8 @@
 #include <string>
 
 #include "audio/AudioClip.h"
-#include "audio/AudioSystem.h"
 #include "fx/ParticleSystem.h"
+#include "presentation/sound/SoundRecipes.h"
 
 namespace {
 
@@ -28,19 +28,15 @@ void BM_ParticleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ParticleFrame)->Arg(0)->Arg(1)->Arg(2)->ArgNames({"puff0_sparkle1_crumbs2"});
 
-// Reading and decoding the longest clip from disk (done once per clip at start-up).
-void BM_LoadClip(benchmark::State& state) {
-  const std::string path = ff::AudioSystem::SoundDirectory() + "/win.wav";
+// Synthesising one clip, the longest (win) and the busiest (eatCrunch): what start-up
+// does for each sound on the audio worker, and the page a clip a frame.
+void BM_MakeClip(benchmark::State& state) {
+  const sfx::ClipRecipe* recipe = sfx::FindClip(state.range(0) ? "eatCrunch" : "win");
   for (auto _ : state) {
-    std::string error;
-    auto clip = ff::AudioClip::Load(path, error);
-    if (!clip) {
-      state.SkipWithError(error.c_str());
-      break;
-    }
+    auto clip = ff::AudioClip::FromSamples("clip", sfx::RenderClip(*recipe).Pcm16(), sfx::kSampleRate, 1);
     benchmark::DoNotOptimize(clip->Samples().data());
   }
 }
-BENCHMARK(BM_LoadClip);
+BENCHMARK(BM_MakeClip)->Arg(0)->Arg(1)->ArgNames({"win0_eatCrunch1"})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -50,32 +50,32 @@ ff_interface(fmt::fmt "${FF_WEB_HEADERS}")
 target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY)
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 
-# In the page the data folder, the sounds and the fonts are packed at these paths.
+# In the page the data folder and the fonts are packed at these paths.
 set(FF_DATA_DIR "/data")
 set(FF_WEB_FONT "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf")
 set(FF_WEB_FALLBACK_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
-set(FF_SOUND_DIR "${FF_DATA_DIR}/Sounds")
 # Exceptions are caught in the game (catalogue and stored-value errors), so they stay on.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
 # The page around the game: index.html, the module (.js, .wasm) and one packed data file
-# holding data/, the synthesised sounds and the fonts; the install manifest with the icons
-# the game's icon code draws, and the service worker that keeps all of them for offline.
+# holding data/ and the fonts (the game synthesises its sounds as it starts); the install
+# manifest with the icons the game's icon code draws, and the service worker that keeps
+# all of them for offline.
 function(ff_web_page target)
-  # The clips and the icons are made by the desktop build of the generators.
+  # The icons are drawn by the desktop build of the icon code.
   set(host "${CMAKE_BINARY_DIR}/host")
   set(icons "${CMAKE_BINARY_DIR}/icon-192.png" "${CMAKE_BINARY_DIR}/icon-512.png"
     "${CMAKE_BINARY_DIR}/icon-maskable-512.png")
   add_custom_target(ff_web_host
     COMMAND ${CMAKE_COMMAND} -S "${CMAKE_SOURCE_DIR}" -B "${host}"
       -DCMAKE_BUILD_TYPE=Release -DFF_TESTS=OFF -DFF_BENCH=OFF > /dev/null
-    COMMAND ${CMAKE_COMMAND} -E env MAKEFLAGS= ${CMAKE_COMMAND} --build "${host}" --target ff_sounds flipfeast-appicon
+    COMMAND ${CMAKE_COMMAND} -E env MAKEFLAGS= ${CMAKE_COMMAND} --build "${host}" --target flipfeast-appicon
     COMMAND "${host}/flipfeast-appicon" "${CMAKE_BINARY_DIR}/icon-192.png" 192
     COMMAND "${host}/flipfeast-appicon" "${CMAKE_BINARY_DIR}/icon-512.png" 512
     COMMAND "${host}/flipfeast-appicon" "${CMAKE_BINARY_DIR}/icon-maskable-512.png" 512 --maskable
     BYPRODUCTS ${icons}
-    COMMENT "Synthesising the sounds and drawing the icons with the desktop generators"
+    COMMENT "Drawing the icons with the desktop build of the icon code"
     VERBATIM)
   add_dependencies(${target} ff_web_host)
   set(web "${CMAKE_SOURCE_DIR}/web")
@@ -85,7 +85,6 @@ function(ff_web_page target)
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -lidbfs.js "--pre-js=${web}/pre.js" -Wl,--wrap=fsync
     "--preload-file=${CMAKE_SOURCE_DIR}/data@${FF_DATA_DIR}"
-    "--preload-file=${host}/data/Sounds@${FF_SOUND_DIR}"
     "--preload-file=${FF_WEB_FONT}@${FF_WEB_FONT}"
     "--preload-file=${FF_WEB_FALLBACK_FONT}@${FF_WEB_FALLBACK_FONT}")
   configure_file("${web}/index.html" "${CMAKE_BINARY_DIR}/index.html" COPYONLY)

@@ -6,7 +6,7 @@
 
 namespace ff {
 
-// A sound held in memory as interleaved 16-bit samples, read from a WAV file.
+// A sound held in memory as interleaved 16-bit samples, read from a WAV file or made.
 class AudioClip {
  public:
   // Reads a RIFF/WAVE file: integer PCM of 8, 16, 24 or 32 bits or 32-bit float, any
@@ -19,7 +19,8 @@ class AudioClip {
   static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<int16_t> samples, int sampleRate,
                                                 int channels);
 
-  // The file name without folder and extension ("flip" for .../Sounds/flip.wav).
+  // The name the game asks for ("flip"); for a file read, its name without folder and
+  // extension.
   const std::string& Name() const { return name_; }
   int SampleRate() const { return sampleRate_; }
   int Channels() const { return channels_; }
@@ -38,7 +39,7 @@ class AudioClip {
   Prepared& PreparedData() const { return prepared_; }
 
  private:
-  friend class AudioSystem;  // fills the clips it handed out before their samples were read
+  friend class AudioSystem;  // fills the clips it handed out before their samples were made
   AudioClip() = default;
 
   std::string name_;

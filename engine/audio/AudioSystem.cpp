@@ -6,19 +6,10 @@
 #include "audio/SdlAudioBackend.h"
 #include "audio/SilentAudioBackend.h"
 #include "core/Log.h"
+#include "core/Threads.h"
 #include "platform/MainThreadDispatcher.h"
 
-#ifndef FF_SOUND_DIR
-#define FF_SOUND_DIR "data/Sounds"
-#endif
-
 namespace ff {
-namespace {
-std::string& SoundDirSetting() {
-  static std::string dir = FF_SOUND_DIR;
-  return dir;
-}
-}  // namespace
 
 AudioSystem& AudioSystem::Instance() {
   static AudioSystem system;
@@ -45,30 +36,32 @@ bool AudioSystem::OpenDevice() {
 
 void AudioSystem::OpenDeviceInBackground(const std::vector<std::string>& clipNames, DeviceOpener open) {
   if (OpeningInBackground()) return;
-#ifdef __EMSCRIPTEN__
-  (void)open;
-  for (const std::string& name : clipNames) Clip(name);
-  OpenDevice();
-#else
-  if (!open) open = [](std::string& error) -> std::unique_ptr<AudioBackend> { return SdlAudioBackend::OpenOnWorker(error); };
-  std::vector<std::string> paths;
+  std::vector<std::string> names;
   for (const std::string& name : clipNames) {
     if (clips_.count(name)) continue;
     std::shared_ptr<AudioClip> empty(new AudioClip());
     empty->name_ = name;
     clips_.emplace(name, empty);
     awaited_.push_back(empty);
-    paths.push_back(SoundDirectory() + "/" + name + ".wav");
+    names.push_back(name);
   }
+  updatesSinceRequest_ = 0;
+  if (!kHasThreads) {
+    // The page's audio belongs to its one thread: a clip a frame, then the device.
+    (void)open;
+    pendingNames_ = std::move(names);
+    if (pendingNames_.empty()) OpenDevice();
+    return;
+  }
+  if (!open) open = [](std::string& error) -> std::unique_ptr<AudioBackend> { return SdlAudioBackend::OpenOnWorker(error); };
   const bool wantDevice = IsSilent();
   probe_ = cancel_ = false;
-  updatesSinceRequest_ = 0;
   const uint64_t generation = ++generation_;
-  worker_ = std::thread([this, paths = std::move(paths), open = std::move(open), wantDevice, generation] {
+  worker_ = std::thread([this, names = std::move(names), open = std::move(open), maker = maker_, wantDevice, generation] {
     Opened o;
-    for (const std::string& path : paths) {
+    for (const std::string& name : names) {
       std::string error;
-      o.clips.push_back(AudioClip::Load(path, error));
+      o.clips.push_back(Make(maker, name, error));
       if (!o.clips.back()) o.errors.push_back(error);
     }
     bool cancelled;
@@ -85,7 +78,24 @@ void AudioSystem::OpenDeviceInBackground(const std::vector<std::string>& clipNam
     }
     if (!cancelled) MainThreadDispatcher::Enqueue([generation] { Instance().HandOver(generation); });
   });
-#endif
+}
+
+void AudioSystem::MakeNextPending() {
+  const size_t i = awaited_.size() - pendingNames_.size();
+  std::string error;
+  if (const std::shared_ptr<AudioClip> made = Make(maker_, pendingNames_.front(), error)) {
+    AudioClip& into = *awaited_[i];
+    into.sampleRate_ = made->sampleRate_;
+    into.channels_ = made->channels_;
+    into.samples_ = std::move(made->samples_);
+  } else {
+    clips_[awaited_[i]->name_] = nullptr;
+    Log::Error("{}", error);
+  }
+  pendingNames_.erase(pendingNames_.begin());
+  if (!pendingNames_.empty()) return;
+  awaited_.clear();
+  OpenDevice();
 }
 
 void AudioSystem::HandOver(uint64_t generation) {
@@ -120,11 +130,12 @@ void AudioSystem::Shutdown() {
     workWake_.notify_all();
     worker_.join();
     opened_ = {};  // a device opened meanwhile closes here, on this thread
-    // Clips never filled leave the cache, so a later Clip() reads them.
-    for (const std::shared_ptr<AudioClip>& c : awaited_)
-      if (auto it = clips_.find(c->Name()); it != clips_.end() && it->second == c) clips_.erase(it);
-    awaited_.clear();
   }
+  // Clips never filled leave the cache, so a later Clip() makes them.
+  for (const std::shared_ptr<AudioClip>& c : awaited_)
+    if (auto it = clips_.find(c->Name()); it != clips_.end() && it->second == c && !c->FrameCount()) clips_.erase(it);
+  awaited_.clear();
+  pendingNames_.clear();
   UseSilent();
 }
 
@@ -160,6 +171,7 @@ void AudioSystem::SetVolume(VoiceId voice, float volume) {
 void AudioSystem::Update(float realSeconds) {
   // The first Update after a background request comes before that frame is drawn; the
   // second comes after it is on screen.
+  if (!pendingNames_.empty() && ++updatesSinceRequest_ >= 2) MakeNextPending();
   if (worker_.joinable() && ++updatesSinceRequest_ == 2) {
     {
       std::lock_guard lock(workMutex_);
@@ -188,13 +200,20 @@ void AudioSystem::ClearPlayLog() {
   totalPlays_ = 0;
 }
 
-std::string AudioSystem::SoundDirectory() { return SoundDirSetting(); }
-void AudioSystem::SetSoundDirectory(std::string dir) { SoundDirSetting() = std::move(dir); }
+std::shared_ptr<AudioClip> AudioSystem::Make(const ClipMaker& maker, const std::string& name, std::string& error) {
+  if (!maker) {
+    error = "no sound named " + name + ": nothing makes clips";
+    return nullptr;
+  }
+  std::shared_ptr<AudioClip> clip = maker(name, error);
+  if (clip) clip->name_ = name;
+  return clip;
+}
 
 std::shared_ptr<AudioClip> AudioSystem::Clip(const std::string& name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second;
   std::string error;
-  auto clip = AudioClip::Load(SoundDirectory() + "/" + name + ".wav", error);
+  auto clip = Make(maker_, name, error);
   if (!clip) Log::Error("{}", error);
   clips_.emplace(name, clip);  // a failure is kept too, so it is reported once
   return clip;

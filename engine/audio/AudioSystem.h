@@ -29,17 +29,17 @@ class AudioSystem {
   // a CI machine under Xvfb) it stays silent and writes one log line; it never fails.
   // Returns whether a device was opened.
   bool OpenDevice();
-  // OpenDevice and the loading of the named clips on a worker thread, so neither device
-  // probing (tens of milliseconds; a hundred more with no sound card) nor file reads hold
-  // up a frame. The clips are in the cache at once, empty (heard as nothing) until their
-  // samples arrive; the device is probed once the first frame has been drawn (from the
-  // second Update on). Both are handed over at a frame start through the main-thread
-  // dispatcher. Plays before that are counted, not heard. The browser build does it all
-  // at once: its audio belongs to the page's thread.
+  // OpenDevice and the making of the named clips on a worker thread, so neither device
+  // probing (tens of milliseconds; a hundred more with no sound card) nor making the clips
+  // holds up a frame. The clips are in the cache at once, empty (heard as nothing) until
+  // their samples arrive; the device is probed once the first frame has been drawn (from
+  // the second Update on). Both are handed over at a frame start through the main-thread
+  // dispatcher. Plays before that are counted, not heard. A build without threads (the
+  // page) makes one clip each Update from the second on, then opens the device.
   using DeviceOpener = std::function<std::unique_ptr<AudioBackend>(std::string& error)>;
   void OpenDeviceInBackground(const std::vector<std::string>& clipNames, DeviceOpener open = nullptr);
   // Whether a background opening has not been handed over yet.
-  bool OpeningInBackground() const { return worker_.joinable(); }
+  bool OpeningInBackground() const { return worker_.joinable() || !pendingNames_.empty(); }
   void UseSilent();
   void SetBackend(std::unique_ptr<AudioBackend> backend);
   const AudioBackend& Backend() const { return *backend_; }
@@ -69,11 +69,13 @@ class AudioSystem {
   std::deque<std::string> RecentPlays() const;
   void ClearPlayLog();
 
-  // --- the game's clips: <SoundDirectory()>/<name>.wav ---
-  // Defaults to the build's generated sounds folder (FF_SOUND_DIR).
-  static std::string SoundDirectory();
-  static void SetSoundDirectory(std::string dir);
-  // Loads a clip once and keeps it; null (logged once) when the file is missing or bad.
+  // --- the game's clips, by name ---
+  // What makes a clip from its name (the game synthesises its sounds; a maker could as
+  // well read files). A background opening calls it on its worker, so it must be safe
+  // to call from another thread. Null, or a failure, gives null with `error` set.
+  using ClipMaker = std::function<std::shared_ptr<AudioClip>(const std::string& name, std::string& error)>;
+  void SetClipMaker(ClipMaker maker) { maker_ = std::move(maker); }
+  // Makes a clip once and keeps it; null (logged once) when it cannot be made.
   std::shared_ptr<AudioClip> Clip(const std::string& name);
   void ClearClipCache() { clips_.clear(); }
 
@@ -81,6 +83,9 @@ class AudioSystem {
   AudioSystem();
   ~AudioSystem();
   void HandOver(uint64_t generation);
+  static std::shared_ptr<AudioClip> Make(const ClipMaker& maker, const std::string& name, std::string& error);
+  // Without threads: fills the next awaited clip, or opens the device after the last.
+  void MakeNextPending();
 
   // What the worker makes, under workMutex_.
   struct Opened {
@@ -97,6 +102,8 @@ class AudioSystem {
   uint64_t generation_ = 0;  // of the latest request; a stale hand-over is ignored
   Opened opened_;
   std::vector<std::shared_ptr<AudioClip>> awaited_;  // the empty clips handed out
+  std::vector<std::string> pendingNames_;  // without threads: the awaited clips still to make
+  ClipMaker maker_;
 
   std::unique_ptr<AudioBackend> backend_;
   float masterVolume_ = 1;

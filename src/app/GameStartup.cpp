@@ -33,10 +33,11 @@ bool GameStartup::Prepare(const ff::AppOptions& options) {
   AdMediation::SetSeed(options.seed);
   AppLinkService::SetLaunchLink(options.openUrl);
   // Headless runs keep the silent audio and no haptic device. The sound device opens and
-  // the clips load on a worker, so the first frame waits for neither; the loading
-  // screen lasts long enough that the game's first click is heard.
+  // the clips are synthesised on a worker, so the first frame waits for neither; the
+  // loading screen lasts long enough that the game's first click is heard.
   if (!options.headless) {
     ff::Haptics::Instance().OpenGamepads();
+    GameAudioManager::UseGameSounds();
     ff::AudioSystem::Instance().OpenDeviceInBackground(GameAudioManager::ClipNames());
     if (ff::App* app = ff::App::CurrentOrNull()) {
       app->onExit.push_back([] {

@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "audio/AudioClip.h"
 #include "audio/AudioSource.h"
 #include "audio/AudioSystem.h"
 #include "model/ApplicationModel.h"
+#include "presentation/sound/SoundRecipes.h"
 #include "scene/Node.h"
 #include "scene/SceneManager.h"
 
@@ -48,12 +50,23 @@ constexpr Sound kSounds[] = {
 
 std::vector<std::string> GameAudioManager::ClipNames() {
   std::vector<std::string> names;
-  for (int i = 0; i < kGemCount; ++i) names.push_back("gem" + std::to_string(i));
-  for (const Sound& s : kSounds) names.emplace_back(s.name);
+  for (const sfx::ClipRecipe& r : sfx::AllClips()) names.emplace_back(r.name);
   return names;
 }
 
+void GameAudioManager::UseGameSounds() {
+  ff::AudioSystem::Instance().SetClipMaker([](const std::string& name, std::string& error) -> std::shared_ptr<ff::AudioClip> {
+    const sfx::ClipRecipe* recipe = sfx::FindClip(name);
+    if (!recipe) {
+      error = "no sound named \"" + name + "\"";
+      return nullptr;
+    }
+    return ff::AudioClip::FromSamples(name, sfx::RenderClip(*recipe).Pcm16(), sfx::kSampleRate, 1);
+  });
+}
+
 void GameAudioManager::CreateSources() {
+  UseGameSounds();
   auto& audio = ff::AudioSystem::Instance();
   auto make = [&](const std::string& name) {
     ff::Node* child = GetNode().CreateChild(name);

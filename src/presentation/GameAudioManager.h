@@ -14,7 +14,7 @@ class AudioSource;
 // through Instance(), the first one created; its node survives scene loads.
 class GameAudioManager : public ff::Component {
  public:
-  // How many gem sounds the generator makes (gem0 .. gem4, rising).
+  // How many gem sounds there are (gem0 .. gem4, rising).
   static constexpr int kGemCount = 5;
 
   GameAudioManager();
@@ -38,9 +38,13 @@ class GameAudioManager : public ff::Component {
   ff::AudioSource* win = nullptr;
   ff::AudioSource* flyKey = nullptr;
 
-  // The clips of every sound, as the generator names them.
+  // The clips of every sound: the names of the synthesiser's recipes.
   static std::vector<std::string> ClipNames();
-  // Gives every sound a child node with its source, loaded from the generated clips.
+  // Has the audio system make each clip from its recipe (safe on its worker); null with
+  // an error for a name without one. Done by CreateSources, and by start-up before it
+  // hands the clips to the background opening.
+  static void UseGameSounds();
+  // Gives every sound a child node with its source, playing the synthesised clips.
   void CreateSources();
   // Index of the next gem sound.
   int GemIdx() const { return gemIdx; }

@@ -55,12 +55,13 @@ std::vector<std::string> ForeignIncludes(const fs::path& engine) {
   return out;
 }
 
-// The room of a file under `src`: its first folder, but the food models and the icons
-// are libraries standing on the engine alone, so rooms of their own.
+// The room of a file under `src`: its first folder, but the food models, the icons and the
+// sound synthesiser are libraries standing on the engine alone, so rooms of their own.
 std::string RoomOf(const fs::path& rel) {
   auto it = rel.begin();
   std::string room = it->string();
-  if (room == "presentation" && ++it != rel.end() && (*it == "food" || *it == "icons")) room += "/" + it->string();
+  if (room == "presentation" && ++it != rel.end() && (*it == "food" || *it == "icons" || *it == "sound"))
+    room += "/" + it->string();
   return room;
 }
 
@@ -104,7 +105,8 @@ const std::vector<std::pair<std::string, std::set<std::string>>>& Rooms() {
       {"model", {}},
       {"presentation/food", {}},
       {"presentation/icons", {}},
-      {"presentation", {"model", "presentation/food", "presentation/icons"}},
+      {"presentation/sound", {}},
+      {"presentation", {"model", "presentation/food", "presentation/icons", "presentation/sound"}},
       {"services", {"model", "presentation", "presentation/icons"}},
       // The game flow still lives in the board's room and reaches the pages from there.
       {"board", {"model", "presentation", "presentation/food", "services", "ui"}},

@@ -1,8 +1,6 @@
 #include "Wav.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -38,10 +36,7 @@ bool WriteWav(const std::string& path, const Signal& signal, std::string& error)
   Put16(out, 16);
   PutTag(out, "data");
   Put32(out, dataBytes);
-  for (float s : signal.Samples()) {
-    const long v = std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
-    Put16(out, static_cast<uint16_t>(static_cast<int16_t>(v)));
-  }
+  for (int16_t v : signal.Pcm16()) Put16(out, static_cast<uint16_t>(v));
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   if (!f) {
     error = "cannot open " + path + ": " + std::strerror(errno);

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "Signal.h"
+#include "presentation/sound/Signal.h"
 
 namespace sfx {
 

@@ -1,4 +1,4 @@
-// flipfeast-sfxgen: synthesises the game's sound effects as 16-bit mono WAV files.
+// flipfeast-sfxgen: writes the game's synthesised sound effects as 16-bit mono WAV files.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Clips.h"
+#include "presentation/sound/SoundRecipes.h"
 #include "Wav.h"
 
 namespace {

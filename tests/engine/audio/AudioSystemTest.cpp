@@ -14,6 +14,16 @@ class AudioSystemTest : public ::testing::Test {
   void SetUp() override {
     audio().UseSilent();
     audio().ClearPlayLog();
+    // The engine knows one sound here: "flip", a quarter second of a 440 Hz square.
+    audio().SetClipMaker([](const std::string& name, std::string& error) -> std::shared_ptr<ff::AudioClip> {
+      if (name != "flip") {
+        error = "no sound named " + name;
+        return nullptr;
+      }
+      std::vector<int16_t> samples(11025);
+      for (size_t i = 0; i < samples.size(); ++i) samples[i] = (i / 50) % 2 ? 8000 : -8000;
+      return ff::AudioClip::FromSamples("made elsewhere", std::move(samples), 44100, 1);
+    });
   }
   void TearDown() override {
     audio().UseSilent();
@@ -95,12 +105,22 @@ TEST_F(AudioSystemTest, WithoutADeviceFallsBackToSilentWithOneLogLine) {
   EXPECT_EQ(audio().PlayCount("beep"), 1);
 }
 
-TEST_F(AudioSystemTest, MissingClipIsReportedOnceAndIsNull) {
+TEST_F(AudioSystemTest, ClipsAreMadeOnceByNameAndAMissingOneIsReportedOnce) {
   std::string log;
   ff::Log::SetCapture(&log);
+  const auto flip = audio().Clip("flip");
+  ASSERT_TRUE(flip);
+  EXPECT_EQ(flip->Name(), "flip") << "named as asked, whatever the maker called it";
+  EXPECT_EQ(audio().Clip("flip"), flip);
   EXPECT_EQ(audio().Clip("no-such-clip"), nullptr);
   EXPECT_EQ(audio().Clip("no-such-clip"), nullptr);
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_NE(log.find("no sound named no-such-clip"), std::string::npos) << log;
+  audio().ClearClipCache();
+  log.clear();
+  audio().SetClipMaker(nullptr);
+  EXPECT_EQ(audio().Clip("flip"), nullptr);
+  EXPECT_NE(log.find("nothing makes clips"), std::string::npos) << log;
   audio().ClearClipCache();
 }
 
@@ -278,7 +298,7 @@ TEST_F(AudioSystemTest, ShutdownBeforeTheProbeDropsTheBackgroundOpening) {
   app.RunFrames(2);  // nothing is handed over after the shutdown
   EXPECT_TRUE(audio().IsSilent());
   ASSERT_TRUE(audio().Clip("flip"));
-  EXPECT_GT(audio().Clip("flip")->FrameCount(), 0u) << "read again, not left empty";
+  EXPECT_GT(audio().Clip("flip")->FrameCount(), 0u) << "made again, not left empty";
   audio().ClearClipCache();
 }
 

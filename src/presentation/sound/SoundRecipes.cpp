@@ -1,11 +1,11 @@
-#include "Clips.h"
+#include "presentation/sound/SoundRecipes.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "Biquad.h"
-#include "Noise.h"
+#include "presentation/sound/Biquad.h"
+#include "presentation/sound/Noise.h"
 
 namespace sfx {
 namespace {

@@ -2,8 +2,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Signal.h"
+#include "presentation/sound/Signal.h"
 
+// The game's sound effects, synthesised by its own code: the game makes them at start-up
+// (GameAudioManager), and flipfeast-sfxgen writes them as WAV files for listening and
+// tuning. This list is the one list of the clips there are.
 namespace sfx {
 
 // One sound the game names, how to make it, and how loud it should sit beside the others

@@ -4,19 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "audio/AudioClip.h"
 #include "audio/AudioSystem.h"
+#include "core/Log.h"
+#include "presentation/GameAudioManager.h"
 
 namespace {
-
-// Every clip the game plays.
-const char* const kClips[] = {"gem0",     "gem1",     "gem2",      "gem3",        "gem4", "button",
-                              "completed", "flip",     "gift",      "gift02",      "next", "shake",
-                              "window01", "window02", "eatCrunch", "plateWobble", "win",  "flyKey"};
 
 float LoudestWindowDb(const ff::AudioClip& c) {
   const auto& s = c.Samples();
@@ -30,19 +25,20 @@ float LoudestWindowDb(const ff::AudioClip& c) {
   return static_cast<float>(10 * std::log10(best / window / (32768.0 * 32768.0)));
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
+class GameSounds : public ::testing::Test {
+ protected:
+  void SetUp() override { GameAudioManager::UseGameSounds(); }
+  void TearDown() override { ff::Log::SetCapture(nullptr); }
+  static std::shared_ptr<ff::AudioClip> Clip(const std::string& name) { return ff::AudioSystem::Instance().Clip(name); }
+};
 
-}  // namespace
-
-TEST(GeneratedSounds, EveryClipLoadsUnclippedAtASimilarLevel) {
-  auto& audio = ff::AudioSystem::Instance();
-  for (const char* name : kClips) {
+TEST_F(GameSounds, EveryClipIsMadeUnclippedAtASimilarLevel) {
+  const std::vector<std::string> names = GameAudioManager::ClipNames();
+  ASSERT_EQ(names.size(), 18u);
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    auto clip = audio.Clip(name);
-    ASSERT_TRUE(clip) << "missing in " << ff::AudioSystem::SoundDirectory();
+    auto clip = Clip(name);
+    ASSERT_TRUE(clip);
     EXPECT_EQ(clip->Name(), name);
     EXPECT_EQ(clip->SampleRate(), 44100);
     EXPECT_EQ(clip->Channels(), 1);
@@ -60,7 +56,7 @@ TEST(GeneratedSounds, EveryClipLoadsUnclippedAtASimilarLevel) {
   }
 }
 
-TEST(GeneratedSounds, GemsRiseInPitch) {
+TEST_F(GameSounds, GemsRiseInPitch) {
   // Zero crossings per second stand in for pitch: each gem is brighter than the last.
   auto crossings = [](const ff::AudioClip& c) {
     int n = 0;
@@ -69,30 +65,40 @@ TEST(GeneratedSounds, GemsRiseInPitch) {
     return n;
   };
   int previous = 0;
-  for (const char* name : {"gem0", "gem1", "gem2", "gem3", "gem4"}) {
-    auto clip = ff::AudioSystem::Instance().Clip(name);
+  for (int g = 0; g < GameAudioManager::kGemCount; ++g) {
+    auto clip = Clip("gem" + std::to_string(g));
     ASSERT_TRUE(clip);
-    EXPECT_GT(crossings(*clip), previous) << name;
+    EXPECT_GT(crossings(*clip), previous) << g;
     previous = crossings(*clip);
   }
 }
 
-TEST(GeneratedSounds, GeneratorIsDeterministic) {
+TEST_F(GameSounds, AnUnknownNameIsNullWithOneLine) {
+  std::string log;
+  ff::Log::SetCapture(&log);
+  EXPECT_EQ(Clip("nonsense"), nullptr);
+  EXPECT_NE(log.find("no sound named \"nonsense\""), std::string::npos) << log;
+}
+
+// The tool writes what the game plays, sample for sample, every time it runs.
+TEST_F(GameSounds, TheToolWritesTheClipsTheGamePlays) {
   const std::string tool = std::string(FF_BINARY_DIR) + "/flipfeast-sfxgen";
-  const auto out = std::filesystem::temp_directory_path() / "ff_sfxgen_again";
+  const auto out = std::filesystem::temp_directory_path() / "ff_sfxgen_written";
   std::filesystem::remove_all(out);
   const std::string cmd = tool + " --out " + out.string() + " > /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  for (const char* name : kClips) {
-    const std::string again = ReadAll((out / (std::string(name) + ".wav")).string());
-    const std::string built = ReadAll(ff::AudioSystem::SoundDirectory() + "/" + name + ".wav");
-    EXPECT_FALSE(again.empty()) << name;
-    EXPECT_TRUE(again == built) << name << " differs between runs";
+  for (const std::string& name : GameAudioManager::ClipNames()) {
+    SCOPED_TRACE(name);
+    std::string error;
+    const auto written = ff::AudioClip::Load((out / (name + ".wav")).string(), error);
+    ASSERT_TRUE(written) << error;
+    EXPECT_EQ(written->SampleRate(), 44100);
+    EXPECT_TRUE(written->Samples() == Clip(name)->Samples());
   }
   std::filesystem::remove_all(out);
+  const std::string unknown = tool + " --out " + out.string() + " nonsense 2>/dev/null";
+  EXPECT_NE(std::system(unknown.c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(out / "nonsense.wav"));
 }
 
-TEST(GeneratedSounds, GeneratorRejectsUnknownClipNames) {
-  const std::string cmd = std::string(FF_BINARY_DIR) + "/flipfeast-sfxgen --out /tmp/ff_sfx_x nonsense 2>/dev/null";
-  EXPECT_NE(std::system(cmd.c_str()), 0);
-}
+}  // namespace

@@ -1,9 +1,9 @@
-#include "Biquad.h"
+#include "presentation/sound/Biquad.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Signal.h"
+#include "presentation/sound/Signal.h"
 
 namespace sfx {
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace sfx {
@@ -30,6 +31,8 @@ class Signal {
   // no clip starts or ends with a click, then sets the level: the loudest 30 ms reach
   // `loudnessDb` RMS unless the peak would pass -1 dBFS first.
   void Finish(float loudnessDb);
+  // The samples as 16-bit PCM, clamped: what the game plays and the WAV files hold.
+  std::vector<int16_t> Pcm16() const;
 
  private:
   std::vector<float> samples_;

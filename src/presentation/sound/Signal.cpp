@@ -1,4 +1,4 @@
-#include "Signal.h"
+#include "presentation/sound/Signal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +59,13 @@ void Signal::Finish(float loudnessDb) {
   if (loud <= 0 || peak <= 0) return;
   const float ceiling = std::pow(10.0f, -1.0f / 20.0f);
   Scale(std::min(std::pow(10.0f, loudnessDb / 20.0f) / loud, ceiling / peak));
+}
+
+std::vector<int16_t> Signal::Pcm16() const {
+  std::vector<int16_t> out(samples_.size());
+  for (size_t i = 0; i < samples_.size(); ++i)
+    out[i] = static_cast<int16_t>(std::lround(std::clamp(samples_[i], -1.0f, 1.0f) * 32767.0f));
+  return out;
 }
 
 }  // namespace sfx
