@@ -7,8 +7,8 @@
 
 #include "audio/AudioSystem.h"
 #include "autoplay/AutoPlayer.h"
-#include "board/GameManager.h"
 #include "core/Log.h"
+#include "game/GameManager.h"
 #include "model/ApplicationModel.h"
 #include "model/LevelCatalog.h"
 #include "model/UserDataModel.h"

@@ -7,7 +7,7 @@
 
 #include "AllocationCounter.h"
 #include "BenchGame.h"
-#include "board/GameManager.h"
+#include "game/GameManager.h"
 #include "platform/App.h"
 #include "platform/HeadlessPlatform.h"
 #include "scene/Node.h"

@@ -21,7 +21,7 @@
 
 #include "app/GameStartup.h"
 #include "audio/AudioSystem.h"
-#include "board/GameManager.h"
+#include "game/GameManager.h"
 #include "platform/App.h"
 #include "platform/SdlPlatform.h"
 #include "render/GlRenderer.h"

@@ -1,6 +1,6 @@
 #include "autoplay/AdAutoPlayer.h"
 
-#include "board/GameManager.h"
+#include "game/GameManager.h"
 #include "platform/App.h"
 #include "scene/Node.h"
 #include "services/ads/AdOverlay.h"

@@ -1,6 +1,5 @@
 #include "board/FoodController.h"
 
-#include "board/GameManager.h"
 #include "model/GameEventManager.h"
 #include "physics/BoxCollider.h"
 #include "presentation/food/FoodModel.h"
@@ -62,7 +61,6 @@ void FoodController::InitInGame(const RowColModel& cell, FoodType kind, ff::Vec3
   GetNode().SetLocalPosition(initPosition - ff::Vec3(0, 0, kDropHeight));
   GetNode().SetLocalEulerAngles({0, 0, 0});
   heightTotal = height;
-  if (GameManager* gm = GameManager::Instance()) gm->SetMaxHeightTotal(height);
   ShowOnly(meshInit);
   // A piece on the board will be eaten: its bitten meshes are made now, not at the tap.
   if (model) model->ModelSet().VariantMesh(ff::FoodVariant::OneBite);
@@ -90,7 +88,6 @@ void FoodController::Flip(const FoodController& aim) {
 
 void FoodController::ReceiveFlippedStack(const FoodController& flipped) {
   heightTotal += flipped.heightTotal;
-  if (GameManager* gm = GameManager::Instance()) gm->SetMaxHeightTotal(heightTotal);
 }
 
 void FoodController::RollbackFlip() {

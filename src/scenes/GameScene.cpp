@@ -5,9 +5,9 @@
 #include "scenes/GameSceneUi.h"
 
 #include "board/GameCameraRoot.h"
-#include "board/GameManager.h"
 #include "board/PlateController.h"
 #include "core/Log.h"
+#include "game/GameManager.h"
 #include "model/ApplicationModel.h"
 #include "platform/App.h"
 #include "presentation/CameraAutoFix.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "board/GameManager.h"
+#include "game/GameManager.h"
 #include "model/ApplicationModel.h"
 #include "model/UserDataModel.h"
 #include "platform/App.h"

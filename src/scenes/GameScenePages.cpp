@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "board/GameManager.h"
+#include "game/GameManager.h"
 #include "model/ApplicationModel.h"
 #include "model/PendingCoins.h"
 #include "platform/App.h"

@@ -106,19 +106,25 @@ const std::vector<std::pair<std::string, std::set<std::string>>>& Rooms() {
       {"presentation/food", {}},
       {"presentation/icons", {}},
       {"presentation/sound", {}},
+      // The board's rules stand on the model alone; of its scene parts only the piece
+      // reaches further down, to the food model it shows.
+      {"board", {"model", "presentation/food"}},
       {"presentation", {"model", "presentation/food", "presentation/icons", "presentation/sound"}},
       {"services", {"model", "presentation", "presentation/icons"}},
-      // The game flow still lives in the board's room and reaches the pages from there.
-      {"board", {"model", "presentation", "presentation/food", "services", "ui"}},
-      {"ui", {"model", "board", "presentation", "presentation/food", "presentation/icons", "services"}},
-      {"scenes", {"model", "board", "presentation", "presentation/food", "presentation/icons", "services", "ui"}},
+      // The game flow reaches the pages and the HUD only through GameScreens, which ui
+      // implements.
+      {"game", {"model", "board", "presentation", "presentation/food", "services"}},
+      {"ui", {"model", "board", "game", "presentation", "presentation/food", "presentation/icons", "services"}},
+      {"scenes",
+       {"model", "board", "game", "presentation", "presentation/food", "presentation/icons", "services", "ui"}},
       // The autoplayers sit on top of the game and play it through its input; only
       // start-up makes them.
       {"autoplay",
-       {"model", "board", "presentation", "presentation/food", "presentation/icons", "services", "ui", "scenes"}},
+       {"model", "board", "game", "presentation", "presentation/food", "presentation/icons", "services", "ui",
+        "scenes"}},
       {"app",
-       {"model", "board", "presentation", "presentation/food", "presentation/icons", "services", "ui", "scenes",
-        "autoplay"}},
+       {"model", "board", "game", "presentation", "presentation/food", "presentation/icons", "services", "ui",
+        "scenes", "autoplay"}},
   };
   return kRooms;
 }

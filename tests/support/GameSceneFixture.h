@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audio/AudioSystem.h"
-#include "board/GameManager.h"
+#include "game/GameManager.h"
 #include "input/EventSystem.h"
 #include "model/ApplicationModel.h"
 #include "model/UserDataModel.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "board/GameManager.h"
-#include "board/HoldModel.h"
+#include "game/GameManager.h"
+#include "game/HoldModel.h"
 #include "input/Input.h"
 #include "model/GameEventManager.h"
 #include "model/UserDataModel.h"

@@ -1,6 +1,6 @@
 #include "ui/game/GamePassPromptController.h"
 
-#include "board/GameManager.h"
+#include "game/GameManager.h"
 #include "model/GameEventManager.h"
 #include "platform/App.h"
 #include "scene/Node.h"

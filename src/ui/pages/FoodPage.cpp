@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "board/GameManager.h"
+#include "game/GameManager.h"
 #include "model/ApplicationModel.h"
 #include "model/GameEventManager.h"
 #include "model/PendingCoins.h"

@@ -4,6 +4,10 @@
 
 #include "core/Log.h"
 #include "scene/Node.h"
+#include "ui/game/GamePage.h"
+#include "ui/game/GamePassPage.h"
+#include "ui/pages/GameKeyRewardPage.h"
+#include "ui/pages/GameSurpriseGiftPage.h"
 
 namespace {
 ff::Weak<PageManager> gInstance;
@@ -18,6 +22,38 @@ void PageManager::Awake() {
     return;
   }
   gInstance = this;
+  BecomeCurrent();
+}
+
+void PageManager::SetUndoInteractable(bool on) {
+  if (gamePage) gamePage->InteractableUnDo(on);
+}
+
+void PageManager::FlyKey(ff::Vec3 screenPosition) {
+  if (gamePage) gamePage->FlyKey(screenPosition);
+}
+
+bool PageManager::Has(AfterWin screen) const {
+  switch (screen) {
+    case AfterWin::KEY_ROOM: return keyRewardPage;
+    case AfterWin::SURPRISE_GIFT: return surpriseGiftPage;
+    case AfterWin::LEVEL_COMPLETE: return gamePassPage;
+  }
+  return false;
+}
+
+void PageManager::Open(AfterWin screen) {
+  switch (screen) {
+    case AfterWin::KEY_ROOM:
+      if (keyRewardPage) keyRewardPage->Open();
+      break;
+    case AfterWin::SURPRISE_GIFT:
+      if (surpriseGiftPage) surpriseGiftPage->Open();
+      break;
+    case AfterWin::LEVEL_COMPLETE:
+      if (gamePassPage) gamePassPage->Open();
+      break;
+  }
 }
 
 void PageManager::DropDead() {

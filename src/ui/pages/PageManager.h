@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/Object.h"
+#include "game/GameScreens.h"
 #include "scene/Component.h"
 
 class GamePage;
@@ -19,8 +20,9 @@ class GameKeyRewardPage;
 // and callers treat a null page as absent.
 //
 // It also keeps the order in which pages opened, so the back key (Esc) closes the page
-// on top the way that page closes itself.
-class PageManager : public ff::Component {
+// on top the way that page closes itself, and it is the screens the game flow asks for:
+// the HUD's undo button and key flight, and the screen after a won level.
+class PageManager : public ff::Component, public GameScreens {
  public:
   // The live manager, or null (none yet, or it went with its scene).
   static PageManager* Instance();
@@ -43,6 +45,11 @@ class PageManager : public ff::Component {
 
   // A second manager destroys its whole object; the first stays the instance.
   void Awake() override;
+
+  void SetUndoInteractable(bool on) override;
+  void FlyKey(ff::Vec3 screenPosition) override;
+  bool Has(AfterWin screen) const override;
+  void Open(AfterWin screen) override;
 
  private:
   struct OpenPage {

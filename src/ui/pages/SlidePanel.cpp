@@ -1,6 +1,6 @@
 #include "ui/pages/SlidePanel.h"
 
-#include "board/GameManager.h"
+#include "game/GameManager.h"
 #include "input/Input.h"
 #include "platform/App.h"
 #include "render/Screen.h"

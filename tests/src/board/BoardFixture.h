@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "board/FoodController.h"
-#include "board/GameManager.h"
 #include "board/PlateController.h"
+#include "game/GameManager.h"
 #include "model/ApplicationModel.h"
 #include "model/LevelCatalog.h"
 #include "model/UserDataModel.h"

@@ -2,7 +2,7 @@
 #include <set>
 
 #include "audio/AudioSystem.h"
-#include "board/HoldModel.h"
+#include "game/HoldModel.h"
 #include "haptics/Haptics.h"
 #include "model/GameEventManager.h"
 #include "src/board/BoardFixture.h"

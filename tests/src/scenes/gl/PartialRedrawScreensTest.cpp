@@ -8,7 +8,7 @@
 
 #include "audio/AudioSystem.h"
 #include "autoplay/AutoPlayer.h"
-#include "board/GameManager.h"
+#include "game/GameManager.h"
 #include "model/ApplicationModel.h"
 #include "model/LevelCatalog.h"
 #include "model/UserDataModel.h"

@@ -1,4 +1,4 @@
-#include "board/HoldModel.h"
+#include "game/HoldModel.h"
 
 #include "board/FoodController.h"
 #include "scene/Node.h"

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "core/Math.h"
+#include "routine/Routine.h"
+
+class GameManager;
+
+// The level set-up: a fresh level record, the scene reset, the start-of-level
+// interstitial waited for, the pieces laid out and dropped in, and the key placed.
+class LevelSetup {
+ public:
+  // The start-of-level interstitial's placement.
+  static constexpr const char* kAdPosition = "game_start";
+  static constexpr const char* kGameType = "default";
+
+  explicit LevelSetup(GameManager& gm) : gm(gm) {}
+
+  void StartGame();
+  // The plate and the finished stack of the level before go; the board root and the
+  // camera return to their places.
+  void ResetGame();
+  ff::Routine WaitForInterShow(std::function<void()> callback);
+  void StartGameShowInterCallback();
+  // One piece per cell of the level's rows, after columns empty in every row and rows
+  // without a piece are dropped.
+  void ArrangeFood();
+  void InitFood(int32_t cubeLabel, ff::Vec3 localPosition, int32_t row, int32_t col);
+  // From level 4, every third level, while the player holds fewer than three keys.
+  void SetKeyPosition();
+
+ private:
+  GameManager& gm;
+};
