@@ -135,7 +135,7 @@ class TimedRecordedPlatform : public ff::RecordedGlPlatform {
       p.wallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       p.cpuMs.push_back(ThreadCpuMs() - c0);
     }
-    bool SaveScreenshot(const std::string& path) override { return p.Gl().SaveScreenshot(path); }
+    bool SaveScreenshot(const std::string& path, std::string& why) override { return p.Gl().SaveScreenshot(path, why); }
     int FramesRendered() const override { return p.Gl().FramesRendered(); }
     ff::TextureHandle CreateTexture(int w, int h, ff::TextureFormat f, const void* px, bool smooth) override {
       return p.Gl().CreateTexture(w, h, f, px, smooth);

@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -907,10 +908,9 @@ uint32_t GlRenderer::KeptPixel(int x, int y) const {
   return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
 }
 
-bool GlRenderer::SaveScreenshot(const std::string& path) {
+bool GlRenderer::SaveScreenshot(const std::string& path, std::string& why) {
   if (lastFrame_.empty()) {
-    Log::Error("no screenshot written to {}: {}", path,
-               frames_ == 0 ? "no frame was drawn" : "frames are not kept (SetKeepLastFrame)");
+    why = frames_ == 0 ? "no frame was drawn" : "frames are not kept (SetKeepLastFrame)";
     return false;
   }
   // GL rows run bottom-up; PNG rows top-down. The window is opaque whatever alpha says.
@@ -919,8 +919,9 @@ bool GlRenderer::SaveScreenshot(const std::string& path) {
   for (int y = 0; y < lastFrameHeight_; ++y)
     std::memcpy(&flipped[y * row], &lastFrame_[(lastFrameHeight_ - 1 - y) * row], row);
   for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+  errno = 0;
   if (!stbi_write_png(path.c_str(), lastFrameWidth_, lastFrameHeight_, 4, flipped.data(), static_cast<int>(row))) {
-    Log::Error("cannot write the screenshot to {}", path);
+    why = errno ? std::string("cannot write the file: ") + std::strerror(errno) : "cannot write the file";
     return false;
   }
   Log::Info("screenshot written to {} ({}x{})", path, lastFrameWidth_, lastFrameHeight_);

@@ -28,7 +28,8 @@ class GlRenderer : public Renderer {
   bool Init(std::string& error);
 
   void Render(SceneManager& scenes, int width, int height) override;
-  bool SaveScreenshot(const std::string& path) override;
+  using Renderer::SaveScreenshot;
+  bool SaveScreenshot(const std::string& path, std::string& why) override;
   int FramesRendered() const override { return frames_; }
   bool LastFrameDrawn() const override { return lastDrawn_; }
   int DrawCalls() const override { return drawCalls_; }

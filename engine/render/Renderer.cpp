@@ -22,8 +22,15 @@ ScreenRect Renderer::ViewOn(int width, int height) {
   return {0, 0, width, height};
 }
 
-bool NullRenderer::SaveScreenshot(const std::string& path) {
-  Log::Warning("no screenshot written to {}: the headless renderer draws nothing", path);
+bool Renderer::SaveScreenshot(const std::string& path) {
+  std::string why;
+  if (SaveScreenshot(path, why)) return true;
+  Log::Error("no screenshot written to {}: {}", path, why);
+  return false;
+}
+
+bool NullRenderer::SaveScreenshot(const std::string&, std::string& why) {
+  why = "the headless renderer draws nothing";
   return false;
 }
 

@@ -30,8 +30,11 @@ class Renderer {
   virtual void Render(SceneManager& scenes, int width, int height) = 0;
   void SetBackdrop(Color c) { backdrop_ = c; }
   Color Backdrop() const { return backdrop_; }
-  // Writes the last rendered frame as a PNG; false (with a log line) when it cannot.
-  virtual bool SaveScreenshot(const std::string& path) = 0;
+  // Writes the last rendered frame as a PNG; false when it cannot, with the reason in
+  // `why` (for a caller whose log is switched off).
+  virtual bool SaveScreenshot(const std::string& path, std::string& why) = 0;
+  // The same, with the reason in the log.
+  bool SaveScreenshot(const std::string& path);
   virtual int FramesRendered() const = 0;
   // Whether the last Render call drew and needs presenting; false when nothing on
   // screen had changed and the frame was skipped.
@@ -60,7 +63,8 @@ class Renderer {
 class NullRenderer : public Renderer {
  public:
   void Render(SceneManager&, int, int) override { ++frames_; }
-  bool SaveScreenshot(const std::string& path) override;
+  using Renderer::SaveScreenshot;
+  bool SaveScreenshot(const std::string& path, std::string& why) override;
   int FramesRendered() const override { return frames_; }
 
   TextureHandle CreateTexture(int width, int height, TextureFormat format, const void* pixels,

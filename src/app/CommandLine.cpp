@@ -45,7 +45,7 @@ std::string CommandLine::Usage() {
          "  --profile DIR       folder of prefs.db and analytics.db (default: per-user data folder)\n"
          "  --data DIR          folder of the game data (default: FF_DATA_DIR, else this tree's data/)\n"
          "  --window WxH        window size in pixels (default 540x960)\n"
-         "  --screenshot FILE   write the last rendered frame to FILE (PNG) at exit\n"
+         "  --screenshot FILE   write the last rendered frame to FILE (PNG) at exit (not with --headless)\n"
          "  --fps               show the frame-time overlay\n"
          "  --gallery           show every food model\n"
          "  --autoplay          the solver plays through the real input path\n"
@@ -159,6 +159,11 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
   // A level count only means something to the solver's run.
   if (levelsGiven && !o.autoplay) {
     error = "--levels needs --autoplay: it counts the levels the solver wins";
+    return std::nullopt;
+  }
+  // The headless renderer draws nothing: there would be no frame to write at the end.
+  if (!o.screenshot.empty() && o.headless) {
+    error = "--screenshot needs a drawn frame: use --offscreen, not --headless";
     return std::nullopt;
   }
   // Without --seed every run draws its own numbers (A/B variant, reward foods, key

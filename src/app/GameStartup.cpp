@@ -3,11 +3,15 @@
 #include "app/CommandLine.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "audio/AudioSystem.h"
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/PagesAutoPlayer.h"
 #include "haptics/Haptics.h"
+#include "model/ApplicationModel.h"
 #include "model/Texts.h"
 #include "platform/App.h"
 #include "platform/AppOptions.h"
@@ -49,6 +53,20 @@ bool GameStartup::Prepare(const ff::AppOptions& options) {
   const bool opened = OpenProfile(options.profileDir);
   ChooseLanguage(options.language);
   return opened;
+}
+
+bool GameStartup::CheckDataDir(const std::string& dataDir, std::string& error) {
+  const char* env = std::getenv("FF_DATA_DIR");
+  const std::string dir = dataDir.empty() ? ff::Resources::DataDir() : dataDir;
+  const std::string from = !dataDir.empty() ? "--data" : env && env[0] ? "FF_DATA_DIR" : "the default";
+  const std::string catalogue = std::string(ApplicationModel::kLevelCatalogPath) + ".json";
+  std::error_code ec;
+  std::string why;
+  if (!std::filesystem::is_directory(dir, ec)) why = "the folder does not exist";
+  else if (!std::filesystem::is_regular_file(std::filesystem::path(dir) / catalogue, ec)) why = catalogue + " is missing";
+  else return true;
+  error = "no game data in " + dir + " (" + from + "): " + why;
+  return false;
 }
 
 void GameStartup::ChooseLanguage(const std::string& runChoice) {

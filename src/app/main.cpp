@@ -72,6 +72,11 @@ int main(int argc, char** argv) {
   }
   ff::AppOptions& o = cl->options;
 #ifndef __EMSCRIPTEN__
+  // Without its data the game could only fail file by file: say it once, before a window.
+  if (!GameStartup::CheckDataDir(o.dataDir, error)) {
+    std::fprintf(stderr, "flipfeast: %s\n", error.c_str());
+    return 1;
+  }
   std::unique_ptr<ff::SingleInstance> instance;
   switch (ClaimProfile(o, instance)) {
     case Claim::HandedOver: return 0;
@@ -95,9 +100,11 @@ int main(int argc, char** argv) {
   bool screenshotFailed = false;
   if (!o.screenshot.empty())
     app.onExit.push_back([&] {
-      // Said here too: the game switches the engine's log off while it runs.
-      screenshotFailed = !app.GetPlatform().GetRenderer().SaveScreenshot(o.screenshot);
-      if (screenshotFailed) std::fprintf(stderr, "flipfeast: no screenshot written to %s\n", o.screenshot.c_str());
+      // Said here: the game switches the engine's log off while it runs.
+      std::string why;
+      screenshotFailed = !app.GetPlatform().GetRenderer().SaveScreenshot(o.screenshot, why);
+      if (screenshotFailed)
+        std::fprintf(stderr, "flipfeast: no screenshot written to %s: %s\n", o.screenshot.c_str(), why.c_str());
     });
   GameStartup::Prepare(o);
 #ifndef __EMSCRIPTEN__

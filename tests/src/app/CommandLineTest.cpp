@@ -24,6 +24,7 @@ TEST(CommandLine, BadArgumentsAreRefusedWithOneLineNamingThem) {
       {{"--lang", "xx"}, "--lang needs one of en, de, fr, es, pt-BR, it, nl, pl, tr, id, not 'xx'"},
       {{"--bogus"}, "unknown option '--bogus' (see --help)"},
       {{"--levels", "0"}, "--levels needs --autoplay: it counts the levels the solver wins"},
+      {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a drawn frame: use --offscreen, not --headless"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -106,6 +107,46 @@ TEST(Startup, ABrokenCatalogueStopsWithOneLineNamingTheFileAndAFailingStatus) {
     EXPECT_NE(r.output.find(c.file), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(c.problem), std::string::npos) << r.output;
   }
+}
+
+// A data folder that is not there, or holds no game, is named in one line before any
+// file of it is tried.
+TEST(Startup, AMissingDataFolderIsNamedInOneLine) {
+  Folders f;
+  struct Case {
+    fs::path data;
+    const char* why;
+  };
+  const Case cases[] = {
+      {f.root / "nowhere", "the folder does not exist"},
+      {f.root / "data", "GameData/Level.json is missing"},
+  };
+  for (const Case& c : cases) {
+    const GameRun r = Game(c.data, f.root / "profile", 30);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, "flipfeast: no game data in " + c.data.string() + " (--data): " + c.why + "\n");
+  }
+  EXPECT_FALSE(fs::exists(f.root / "profile"));
+}
+
+// A screenshot that cannot be written says why, although the game's log is off. (The
+// real GL driver keeps a few allocations past its unload: no leak checks for that run.)
+TEST(Startup, AScreenshotThatCannotBeWrittenSaysWhy) {
+  Folders f;
+  f.Write("Level.json", kLevels);
+  f.Write("Food.json", kFoods);
+  const std::string png = (f.root / "no-such-folder/shot.png").string();
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string kept = asan ? asan : "";
+  ::setenv("ASAN_OPTIONS", (kept.empty() ? std::string() : kept + ":").append("detect_leaks=0").c_str(), 1);
+  const GameRun r = Game(f.root / "data", f.root / "profile", 20, "--offscreen --screenshot '" + png + "'");
+  if (asan) ::setenv("ASAN_OPTIONS", kept.c_str(), 1);
+  else ::unsetenv("ASAN_OPTIONS");
+  if (r.output.find("no display") != std::string::npos) GTEST_SKIP() << r.output;
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("flipfeast: no screenshot written to " + png + ": cannot write the file: No such file or directory\n"),
+            std::string::npos)
+      << r.output;
 }
 
 // What the player must hear about their own data reaches stderr although the data load
