@@ -161,6 +161,7 @@ GameSceneUi::Built GameSceneUi::Build(ff::Scene& scene, ff::Node* canvasNode, ff
 
   // Bottom row: undo, reset and skip (the skip is paid for by a video).
   ff::Node* bottom = UiElement(hud, "BottomBar", {0.5f, 0}, {1080, 260}, {0, kBottomRowY});
+  page->bottomBar = bottom;
   // The captions end about 230 units up: a banner taller than 200 lifts the row.
   bottom->AddComponent<BannerInset>(200.0f);
   page->unDOBtn = BoardButton(bottom, "UndoBtn", {0.5f, 0.5f}, {-300, 0}, kBoardButton, UiTheme::kMustard,

@@ -19,8 +19,11 @@
 #include "ui/Button.h"
 #include "ui/Text.h"
 #include "ui/game/GamePageKeys.h"
+#include "ui/game/GamePassPage.h"
 #include "ui/game/GamePassPromptController.h"
 #include "ui/pages/FoodPage.h"
+#include "ui/pages/GameKeyRewardPage.h"
+#include "ui/pages/GameSurpriseGiftPage.h"
 #include "ui/pages/PageManager.h"
 #include "ui/pages/SettingPage.h"
 
@@ -73,6 +76,13 @@ void GamePage::Start() {
 }
 
 void GamePage::Update() {
+  // The skip is paid for by a video: with none to show (none loaded yet, or a run without
+  // ads) it is greyed, as undo is with nothing to take back. The quiet check logs nothing.
+  if (skipBtn) {
+    BriskADManager* ads = BriskADManager::Instance();
+    skipBtn->SetInteractable(ads && ads->IsRewardReady("mute", "default"));
+  }
+  if (bottomBar) bottomBar->SetActive(!RewardScreenUp());
   // Desktop keys take the same paths as the buttons. A full-screen ad covers every
   // screen: nothing under it hears a key.
   if (const AdOverlay* ad = AdOverlay::Current(); ad && ad->FullScreenShown()) return;
@@ -89,6 +99,15 @@ void GamePage::Update() {
   if (!unDOBtn || !unDOBtn->Interactable()) return;
   if (in.KeyDownThisFrame(ff::KeyCode::Z)) OnUNDOBtnClick();
   else if (in.KeyDownThisFrame(ff::KeyCode::R) && !in.CtrlHeld()) OnResetBtnClick();
+}
+
+bool GamePage::RewardScreenUp() {
+  const PageManager* pm = PageManager::Instance();
+  if (!pm) return false;
+  auto up = [](const ff::Node* content) { return content && content->ActiveSelf(); };
+  return (pm->gamePassPage && up(pm->gamePassPage->content)) ||
+         (pm->keyRewardPage && up(pm->keyRewardPage->content)) ||
+         (pm->surpriseGiftPage && up(pm->surpriseGiftPage->content));
 }
 
 void GamePage::InteractableUnDo(bool interactable) {

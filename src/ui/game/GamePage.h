@@ -19,6 +19,10 @@ class GamePassPromptController;
 // follows the board through the event bus; the board calls back for the undo button's
 // state and the key fly.
 //
+// The skip button is greyed while no video is ready to pay for it. While the
+// level-complete screen, the chest room or the surprise gift is up, the bottom row is
+// hidden: their cards stand over it, and its captions would peek out below them.
+//
 // The HUD is blocked while the board's lock count is above 0 or the level is won: the
 // board then ignores undo and reset, and the HUD ignores skip, food and settings. On
 // desktop, Z (or Ctrl+Z) undoes, R resets and Esc closes the page on top; Z and R not while
@@ -35,6 +39,8 @@ class GamePage : public ff::Component {
   int32_t clipStep = 0;
   // Drawn greyed with the undo button: a reset has nothing to take back either.
   ff::Button* resetBtn = nullptr;
+  // The row of undo, reset and skip: out of sight while a reward screen is up.
+  ff::Node* bottomBar = nullptr;
 
   void InteractableUnDo(bool interactable);
   // Flies a key from a screen point into the next free slot of the key row.
@@ -53,6 +59,8 @@ class GamePage : public ff::Component {
 
   // Blocked: the board is busy or the level is won.
   static bool Blocked();
+  // Whether the level-complete screen, the chest room or the surprise gift is up.
+  static bool RewardScreenUp();
 
   void Awake() override;
   void OnEnable() override;

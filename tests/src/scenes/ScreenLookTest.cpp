@@ -4,8 +4,10 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/GameSceneFixture.h"
+#include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
 #include "ui/UiTheme.h"
@@ -50,6 +52,28 @@ class ScreenLook : public GameSceneFixture, public ::testing::WithParamInterface
   static bool Overlap(const ff::UiRect& a, const ff::UiRect& b) {
     return a.x < b.XMax() && b.x < a.XMax() && a.y < b.YMax() && b.y < a.YMax();
   }
+
+  // The screens over the HUD: how each opens and closes, its coin counter, what lies
+  // below that, and its card.
+  struct Screen {
+    const char* name;
+    std::function<void()> open, close;
+    std::function<ff::Node*()> content;
+    const char* counter;
+    const char* below;
+    const char* card;
+  };
+  std::vector<Screen> Screens() {
+    PageManager& pm = Pages();
+    return {
+        {"level complete", [&pm] { pm.gamePassPage->Open(); }, [&pm] { pm.gamePassPage->Close(); },
+         [&pm] { return pm.gamePassPage->content; }, "titleGroup/CoinCounter", "passGroup/Ribbon", "passGroup"},
+        {"surprise gift", [&pm] { pm.surpriseGiftPage->Open(); }, [&pm] { pm.surpriseGiftPage->Close(); },
+         [&pm] { return pm.surpriseGiftPage->content; }, "Top/CoinCounter", "Ribbon", "Card"},
+        {"chest room", [&pm] { pm.keyRewardPage->Open(); }, [&pm] { pm.keyRewardPage->Close(); },
+         [&pm] { return pm.keyRewardPage->content; }, "Top/CoinCounter", "BestPrize", "Background"},
+    };
+  }
 };
 
 // The screens over the HUD show their coin counter where its level pill is, over all of
@@ -58,23 +82,7 @@ TEST_P(ScreenLook, ACoinCounterOverTheHudCoversItsLevelPill) {
   ASSERT_TRUE(Settle());
   const ff::Node* levelPill = Pages().gamePage->GetNode().Find("TopBar/LevelPill");
   ASSERT_NE(levelPill, nullptr);
-  struct Screen {
-    const char* name;
-    std::function<void()> open, close;
-    std::function<ff::Node*()> content;
-    const char* counter;
-    const char* below;
-  };
-  PageManager& pm = Pages();
-  const Screen screens[] = {
-      {"level complete", [&] { pm.gamePassPage->Open(); }, [&] { pm.gamePassPage->Close(); },
-       [&] { return pm.gamePassPage->content; }, "titleGroup/CoinCounter", "passGroup/Ribbon"},
-      {"surprise gift", [&] { pm.surpriseGiftPage->Open(); }, [&] { pm.surpriseGiftPage->Close(); },
-       [&] { return pm.surpriseGiftPage->content; }, "Top/CoinCounter", "Ribbon"},
-      {"chest room", [&] { pm.keyRewardPage->Open(); }, [&] { pm.keyRewardPage->Close(); },
-       [&] { return pm.keyRewardPage->content; }, "Top/CoinCounter", "BestPrize"},
-  };
-  for (const Screen& s : screens) {
+  for (const Screen& s : Screens()) {
     SCOPED_TRACE(s.name);
     s.open();
     Seconds(1.5f);
@@ -86,6 +94,38 @@ TEST_P(ScreenLook, ACoinCounterOverTheHudCoversItsLevelPill) {
     s.close();
     Seconds(1.5f);
   }
+}
+
+// Under a screen's card no part of the HUD's bottom row (undo, reset, skip and their
+// captions) peeks out; once the screen has gone, the row is back.
+TEST_P(ScreenLook, TheHudsBottomRowNeverPeeksOutFromUnderAScreensCard) {
+  ASSERT_TRUE(Settle());
+  GamePage* hud = Pages().gamePage;
+  std::vector<const ff::Node*> row;
+  for (ff::Button* b : {hud->unDOBtn, hud->resetBtn, hud->skipBtn}) {
+    row.push_back(&b->GetNode());
+    row.push_back(b->GetNode().Find("Caption"));
+  }
+  const ff::UiRect screen{0, 0, static_cast<float>(GetParam().w), static_cast<float>(GetParam().h)};
+  for (const Screen& s : Screens()) {
+    SCOPED_TRACE(s.name);
+    s.open();
+    Seconds(1.5f);
+    const ff::Node* card = s.content()->Find(s.card);
+    ASSERT_NE(card, nullptr);
+    for (const ff::Node* n : row) {
+      const ff::UiRect r = Rect(n);  // a button scaled away has no size
+      if (n->ActiveInHierarchy() && r.width > 0 && r.height > 0 && Overlap(r, screen)) {
+        EXPECT_TRUE(Covers(Rect(card), r)) << n->Parent()->Name() << "/" << n->Name();
+      }
+    }
+    s.close();
+    Seconds(1.5f);
+  }
+  // The chest room leads on to the level-complete screen.
+  Pages().gamePassPage->Close();
+  Seconds(1.5f);
+  for (const ff::Node* n : row) EXPECT_TRUE(n->ActiveInHierarchy()) << n->Name();
 }
 
 // The word of a bite stands out from the star it sits on.

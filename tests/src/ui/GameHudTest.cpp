@@ -48,6 +48,7 @@ TEST_F(GameHudTest, ALevelStartShowsItsNumberGrowsTheButtonsAndGreysUndoAndReset
 
 TEST_F(GameHudTest, ABlockedHudIgnoresSkipAndSettingsAndTheFoodButtonOnlySounds) {
   ads->rewardReady = true;
+  app->RunFrames(1);
   Board().SetLockCnt(1);
   TapNode(Find("SettingBtn"));
   EXPECT_EQ(Plays("button"), 0u);
@@ -62,12 +63,18 @@ TEST_F(GameHudTest, ABlockedHudIgnoresSkipAndSettingsAndTheFoodButtonOnlySounds)
 }
 
 TEST_F(GameHudTest, SkipNeedsAReadyVideoLogsTheRequestAndPassesOnlyAWatchedOne) {
-  TapNode(&page->skipBtn->GetNode());  // no video: only the sound
-  EXPECT_EQ(Plays("button"), 1u);
+  // No video to pay for it: the skip is greyed and takes no press.
+  EXPECT_FALSE(page->skipBtn->Interactable());
+  TapNode(&page->skipBtn->GetNode());
+  EXPECT_EQ(Plays("button"), 0u);
   EXPECT_TRUE(ads->shown.empty());
   EXPECT_EQ(Events("game_video_button_click"), 0u);
+  for (const auto& e : analytics.events)  // the greying asks quietly, every frame
+    EXPECT_FALSE(e.name == "brisk_ad_event" && e.Find("event_type")->text == "is_ready");
 
   ads->rewardReady = true;
+  app->RunFrames(1);
+  EXPECT_TRUE(page->skipBtn->Interactable());
   TapNode(&page->skipBtn->GetNode());
   ASSERT_EQ(ads->shown.size(), 1u);
   ads->Skipped();
