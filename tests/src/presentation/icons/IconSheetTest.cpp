@@ -32,6 +32,8 @@ namespace ff {
 namespace {
 
 struct SheetFixture : UiFixture {
+  Image* coinIcon = nullptr;
+  Text* coinText = nullptr;
   Node* Panel(Node* parent, Vec2 anchor, Vec2 size, Vec2 pos, Color c, float radius) {
     Node* n = Element<Image>("panel", anchor, size, pos, parent);
     auto* img = n->GetComponent<Image>();
@@ -73,8 +75,9 @@ struct SheetFixture : UiFixture {
     // Top bar: coins and keys.
     Node* coins = Panel(root, {0, 1}, {330, 100}, {40, -60}, UiTheme::kChocolate, 50);
     coins->GetComponent<RectTransform>()->SetPivot({0, 1});
-    Icon(coins, IconKind::Coin, {0, 0.5f}, 110, {30, 0});
-    Label(coins, "1,250", 60, UiTheme::kWhite, {0.5f, 0.5f}, {200, 100}, {40, 0});
+    coinIcon = Icon(coins, IconKind::Coin, {0, 0.5f}, 110, {30, 0});
+    // The balance in the room right of the coin, with a gap.
+    coinText = Label(coins, "1,250", 60, UiTheme::kWhite, {0.5f, 0.5f}, {170, 100}, {70, 0});
     Node* keys = Panel(root, {1, 1}, {330, 100}, {-40, -60}, UiTheme::kChocolate, 50);
     keys->GetComponent<RectTransform>()->SetPivot({1, 1});
     for (int i = 0; i < 3; ++i) {
@@ -156,6 +159,12 @@ TEST_F(SheetFixture, SampleScreenDrawsSmoothShapesAndReadableText) {
   int partial = 0;
   for (int x = 121; x < 150; ++x) partial += r.At(x, row).b > outside + 0.02f && r.At(x, row).b < inside - 0.02f;
   EXPECT_GE(partial, 1);
+  // The balance is drawn clear of its coin, inside its pill.
+  const UiRect icon = coinIcon->Rect()->ScreenRect(), box = coinText->Rect()->ScreenRect(),
+               pill = RectTransform::Of(coinIcon->GetNode().Parent())->ScreenRect();
+  const float inkLeft = box.x + (box.width - coinText->PreferredWidth() * coinText->FitScale()) / 2;
+  EXPECT_GE(inkLeft - icon.XMax(), 10.0f);
+  EXPECT_LE(box.XMax(), pill.XMax());
 }
 
 }  // namespace
