@@ -182,11 +182,24 @@ std::string Texts::Count(std::string_view key, long long n, Args args) {
   EnsureLoaded();
   const TextCatalog::Entry* e = catalog->Find(key);
   if (!e) return std::string(key);
-  args.emplace_back("n", std::to_string(n));
+  args.emplace_back("n", Number(n));
   if (e->forms.empty()) return Fill(e->text, args);
   auto it = e->forms.find(PluralForm(current, n));
   if (it == e->forms.end()) it = e->forms.find("other");
   return Fill(it == e->forms.end() ? e->forms.begin()->second : it->second, args);
+}
+
+std::string Texts::Number(long long n) { return Number(Current(), n); }
+
+std::string Texts::Number(std::string_view code, long long n) {
+  // The separators of each language's usual number format: French a narrow no-break space,
+  // Polish a no-break space, English a comma, the others a full stop.
+  const char* mark = code == "en" ? "," : code == "fr" ? "\u202F" : code == "pl" ? "\u00A0" : ".";
+  const size_t minimum = code == "pl" || code == "es" ? 5 : 4;  // digits before the first group
+  std::string digits = std::to_string(n < 0 ? -(n + 1) + 1ULL : static_cast<unsigned long long>(n));
+  if (digits.size() >= minimum)
+    for (size_t at = digits.size() - 3; at > 0; at = at > 3 ? at - 3 : 0) digits.insert(at, mark);
+  return n < 0 ? "-" + digits : digits;
 }
 
 const char* Texts::PluralForm(std::string_view code, long long n) {

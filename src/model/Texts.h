@@ -66,8 +66,13 @@ class Texts {
   // none (a test checks that every language has every key).
   static std::string Get(std::string_view key, const Args& args = {});
   static bool Has(std::string_view key);
-  // A count's text: the plural form `n` takes in the language, "{n}" filled with it.
+  // A count's text: the plural form `n` takes in the language, "{n}" filled with it (as
+  // Number writes it).
   static std::string Count(std::string_view key, long long n, Args args = {});
+  // A whole number as the language writes it, its digits in groups of three: "12,500",
+  // "12.500", "12 500" (Polish and Spanish group from five digits on: "1250").
+  static std::string Number(long long n);
+  static std::string Number(std::string_view code, long long n);
   // Which plural form a count takes in a language.
   static const char* PluralForm(std::string_view code, long long n);
   // The plural forms a language's counts must all have.

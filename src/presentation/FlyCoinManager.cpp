@@ -9,6 +9,7 @@
 #include "model/UserDataModel.h"
 #include "platform/App.h"
 #include "presentation/GameAudioManager.h"
+#include "presentation/LocalText.h"
 #include "presentation/ObjectPool.h"
 #include "render/Camera.h"
 #include "scene/Node.h"
@@ -147,7 +148,7 @@ void FlyCoinManager::CoinArrived(const FlightPtr& flight, ff::Node* coin, bool l
   // Counted on the balance as it is now: coins another flight paid meanwhile stay in.
   flight->landed = last ? flight->addCoin : flight->landed + worth;
   if (ff::Text* counter = flight->aimCoin.text)
-    counter->SetText(std::to_string(ApplicationModel::User().MoneyCount() + flight->landed));
+    LocalText::SetNumber(counter, ApplicationModel::User().MoneyCount() + flight->landed);
   if (!last) return;
   auto done = [flight] {
     if (auto action = std::exchange(flight->flyCompleteAction, nullptr)) action();

@@ -16,6 +16,7 @@ ff::Text* LocalText::Set(ff::Text* text, std::string key, Texts::Args args) {
   local->key_ = std::move(key);
   local->args_ = std::move(args);
   local->count_.reset();
+  local->number_ = false;
   local->Apply();
   return text;
 }
@@ -26,6 +27,19 @@ ff::Text* LocalText::SetCount(ff::Text* text, std::string key, long long n, Text
   local->key_ = std::move(key);
   local->args_ = std::move(args);
   local->count_ = n;
+  local->number_ = false;
+  local->Apply();
+  return text;
+}
+
+ff::Text* LocalText::SetNumber(ff::Text* text, long long n, std::string before) {
+  if (!text) return text;
+  LocalText* local = On(text);
+  local->key_.clear();
+  local->args_.clear();
+  local->count_ = n;
+  local->number_ = true;
+  local->before_ = std::move(before);
   local->Apply();
   return text;
 }
@@ -37,7 +51,8 @@ ff::Text* LocalText::SetKeyOrText(ff::Text* text, const std::string& s) {
 }
 
 void LocalText::Apply() {
-  shown_ = count_ ? Texts::Count(key_, *count_, args_) : Texts::Get(key_, args_);
+  if (number_) shown_ = before_ + Texts::Number(*count_);
+  else shown_ = count_ ? Texts::Count(key_, *count_, args_) : Texts::Get(key_, args_);
   generation_ = Texts::Generation();
   text_->SetText(shown_);
 }

@@ -9,6 +9,7 @@
 #include "platform/App.h"
 #include "presentation/FlyCoinManager.h"
 #include "presentation/GameAudioManager.h"
+#include "presentation/LocalText.h"
 #include "scene/Node.h"
 #include "tween/TweenManager.h"
 #include "ui/Button.h"
@@ -35,7 +36,7 @@ void GamePassPage::OnDestroy() {
 }
 
 void GamePassPage::UserMoneyChangedEvent() {
-  if (titleMoney) titleMoney->SetText(std::to_string(ApplicationModel::User().MoneyCount()));
+  LocalText::SetNumber(titleMoney, ApplicationModel::User().MoneyCount());
 }
 
 void GamePassPage::Open() {
@@ -44,7 +45,7 @@ void GamePassPage::Open() {
   titleGroup->SetActive(true);
   passGroup->SetActive(true);
   rewardMoneyCount = ff::App::Current().GetRandom().Range(30, 40);
-  rewardMoneyText->SetText("+" + std::to_string(rewardMoneyCount));
+  LocalText::SetNumber(rewardMoneyText, rewardMoneyCount, "+");
   // Promised now: the level is won, so its coins are paid even if the run ends first.
   PendingCoins::Promise(kProductType, rewardMoneyCount);
   ShowPassGroup();

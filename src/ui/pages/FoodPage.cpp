@@ -71,9 +71,9 @@ bool FoodPage::IsOpen() const { return slide && slide->IsOpen(); }
 
 int32_t FoodPage::ChangeProcress() {
   UserDataModel& user = User();
-  if (titleMoneyText) titleMoneyText->SetText(std::to_string(user.MoneyCount()));
+  LocalText::SetNumber(titleMoneyText, user.MoneyCount());
   const int32_t price = user.UnlockFoodInFoodPageCostMoney();
-  if (obtainFoodMoneyText) obtainFoodMoneyText->SetText(std::to_string(price));
+  LocalText::SetNumber(obtainFoodMoneyText, price);
   const size_t owned = user.UnlockFoodList().size();
   const size_t total = ApplicationModel::foodList.size();
   const float share = total ? static_cast<float>(owned) / static_cast<float>(total) : 0.0f;
@@ -111,7 +111,7 @@ void FoodPage::Open() {
   if (!initFoodComplete) CreateFoodFrames();
   slide->SlideIn();
   const int32_t price = ChangeProcress();
-  if (obtainMoneyVideoText) obtainMoneyVideoText->SetText("+" + std::to_string(kVideoCoins));
+  LocalText::SetNumber(obtainMoneyVideoText, kVideoCoins, "+");
   videoLoadRewardReady = false;
   if (obtainMoneyVideoBtn) obtainMoneyVideoBtn->GetNode().SetLocalScale(ff::Vec3(1));
   if (obtainFoodBtn) obtainFoodBtn->GetNode().SetLocalScale(ff::Vec3(1));

@@ -9,6 +9,7 @@
 #include "platform/App.h"
 #include "presentation/FlyCoinManager.h"
 #include "presentation/GameAudioManager.h"
+#include "presentation/LocalText.h"
 #include "scene/Node.h"
 #include "services/ads/BriskADManager.h"
 #include "services/analytics/StatisticsController.h"
@@ -50,7 +51,7 @@ void GameKeyRewardPage::Open() {
   if (!content || content->ActiveSelf()) return;
   content->SetActive(true);
   if (BriskADManager* ads = BriskADManager::Instance()) ads->HideBanner();
-  titleMoneyNumber->SetText(std::to_string(ApplicationModel::User().MoneyCount()));
+  LocalText::SetNumber(titleMoneyNumber, ApplicationModel::User().MoneyCount());
   lockBoxNumber = kBoxCount;
   obtainButton->GetNode().SetActive(false);
   noThranksButton->GetNode().SetActive(false);
@@ -74,7 +75,7 @@ void GameKeyRewardPage::Open() {
     bestFoodRoot->SetActive(true);
   } else {
     bestMoneyRoot->SetActive(true);
-    bestMoneyNumber->SetText("+" + std::to_string(100));
+    LocalText::SetNumber(bestMoneyNumber, 100, "+");
     bestFoodRoot->SetActive(false);
     bestCoinChest = rng.Range(0, kBoxCount);
   }

@@ -10,6 +10,7 @@
 #include "prefs/Prefs.h"
 #include "presentation/FlyCoinManager.h"
 #include "presentation/GameAudioManager.h"
+#include "presentation/LocalText.h"
 #include "scene/Node.h"
 #include "services/ads/BriskADManager.h"
 #include "services/analytics/StatisticsController.h"
@@ -64,7 +65,7 @@ ff::Routine GameSurpriseGiftPage::Opening() {
     b->GetNode().SetActive(true);
   }
   for (ff::Button* b : {videoBtn, noThanksBtn, claimBtn, giftBoxVideoBtn}) b->SetInteractable(true);
-  titleMoneyText->SetText(std::to_string(ApplicationModel::User().MoneyCount()));
+  LocalText::SetNumber(titleMoneyText, ApplicationModel::User().MoneyCount());
   surpriseGiftBoxAnimator->Play("idle", -1, 0);
   co_await ff::WaitSeconds{0.5f};
 

@@ -5,6 +5,7 @@
 #include "board/FoodController.h"
 #include "model/ApplicationModel.h"
 #include "presentation/GameAudioManager.h"
+#include "presentation/LocalText.h"
 #include "scene/Node.h"
 #include "tween/TweenManager.h"
 #include "ui/Animator.h"
@@ -59,7 +60,7 @@ void KeyRewardBoxController::Init(int32_t index, int32_t coinNumber, bool holdsF
   } else {
     PageFood::Clear(rewardFoodRoot);
   }
-  moneyNumberText->SetText(std::to_string(coinNumber));
+  LocalText::SetNumber(moneyNumberText, coinNumber);
   box->SetActive(true);
   box->SetLocalScale(ff::Vec3(1));
   selectedBg->SetActive(false);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +138,9 @@ TEST(Texts, CountsTakeTheirLanguagesPluralForm) {
 
   ff::Resources::SetDataDir((fs::path(FF_SOURCE_DIR) / "data").string());
   std::string error;
+  ASSERT_TRUE(Texts::Use("pl", error)) << error;
+  EXPECT_EQ(Texts::Count("chests.moreKeys", 22), "+22 klucze");
+  EXPECT_EQ(Texts::Count("chests.moreKeys", 12500), "+12\u00A0500 kluczy");
   ASSERT_TRUE(Texts::Use("en", error)) << error;
   EXPECT_EQ(Texts::Get("hud.level", {{"level", "12"}}), "Level 12");
   EXPECT_EQ(Texts::Count("chests.moreKeys", 1), "+1 key");
@@ -147,6 +151,23 @@ TEST(Texts, CountsTakeTheirLanguagesPluralForm) {
   EXPECT_EQ(Texts::Current(), "en");
   EXPECT_EQ(Texts::Generation(), before) << "a failed switch keeps the language";
   ff::Resources::SetDataDir("");
+}
+
+// Coin counts and prices in each language's digit groups.
+TEST(Texts, NumbersAreWrittenInTheLanguagesDigitGroups) {
+  struct Case {
+    const char* code;
+    long long n;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"en", 999, "999"},        {"en", 1250, "1,250"},          {"en", 1234567, "1,234,567"},
+      {"en", -1250, "-1,250"},   {"de", 1250, "1.250"},          {"it", 100000, "100.000"},
+      {"fr", 12500, "12\u202F500"}, {"pl", 1250, "1250"},          {"pl", 12500, "12\u00A0500"},
+      {"es", 9999, "9999"},      {"es", 12500, "12.500"},        {"tr", 1000, "1.000"},
+      {"en", 0, "0"},            {"en", LLONG_MIN, "-9,223,372,036,854,775,808"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Texts::Number(c.code, c.n), c.text) << c.code << " " << c.n;
 }
 
 TEST(Texts, MalformedCataloguesAreNamed) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <optional>
 #include <string>
@@ -63,11 +64,18 @@ struct TextFitTest : GameSceneFixture, ::testing::WithParamInterface<std::pair<i
 TEST_P(TextFitTest, EveryTextFitsItsBoxInEveryLanguage) {
   const std::vector<ff::Text*> texts = SceneTexts(*app);
   ASSERT_GT(texts.size(), 40u);
-  // The labels whose text the code sets as the game goes, with the longest it can hold.
+  // The labels whose text the code sets as the game goes, with the longest they hold: the
+  // food names, and the coin counts and prices (built showing a number) at five digits.
   std::vector<std::pair<ff::Text*, std::string>> names;
-  for (ff::Text* t : texts)
+  std::vector<std::pair<ff::Text*, std::string>> numbers;  // with the sign they show
+  for (ff::Text* t : texts) {
+    const std::string& s = t->GetText();
     if (t->GetNode().Name() == "Name" || t->GetNode().Name() == "FoodName") names.push_back({t, ""});
+    else if (!s.empty() && s.find_first_not_of("+0123456789") == std::string::npos && std::isdigit(s.back()))
+      numbers.push_back({t, s[0] == '+' ? "+" : ""});
+  }
   ASSERT_FALSE(names.empty());
+  ASSERT_GE(numbers.size(), 8u);
   for (const Texts::Language& lang : Texts::Languages()) {
     std::string error;
     ASSERT_TRUE(Texts::Use(lang.code, error)) << error;
@@ -79,6 +87,10 @@ TEST_P(TextFitTest, EveryTextFitsItsBoxInEveryLanguage) {
       if (auto* local = t->GetNode().GetComponent<LocalText>(); local && local->Key().rfind("ad.rewardIn", 0) == 0)
         LocalText::Set(t, "ad.rewardIn", {{"n", "30"}});
       ExpectFits(lang.code, t);
+    }
+    for (auto& [label, sign] : numbers) {
+      LocalText::SetNumber(label, 99999, sign);
+      ExpectFits(lang.code, label);
     }
     for (auto& [label, unused] : names)
       for (const std::string& food : ApplicationModel::foodList) {

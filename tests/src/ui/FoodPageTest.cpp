@@ -5,6 +5,7 @@
 
 #include "board/FoodController.h"
 #include "model/GameEventManager.h"
+#include "model/Texts.h"
 #include "scene/Scene.h"
 #include "support/GameSceneFixture.h"
 #include "tween/TweenManager.h"
@@ -60,6 +61,24 @@ struct FoodPageTest : GameSceneFixture {
     return nullptr;
   }
 };
+
+// The coin count and the coins flying in are written as the player's language writes
+// numbers.
+TEST_F(FoodPageTest, CoinCountsOfThousandsAreWrittenInThePlayersLanguage) {
+  std::string error;
+  ASSERT_TRUE(Texts::Use("de", error)) << error;
+  User().SetMoneyCount(12500);
+  ads->rewardReady = true;
+  OpenFromHud();
+  ASSERT_TRUE(page->IsOpen());
+  EXPECT_EQ(page->titleMoneyText->GetText(), "12.500");
+  EXPECT_EQ(page->obtainMoneyVideoText->GetText(), "+150");
+  TapNode(&page->obtainMoneyVideoBtn->GetNode());
+  ads->Watched();
+  Seconds(2.5f);
+  EXPECT_EQ(page->titleMoneyText->GetText(), "12.650");
+  Texts::Use(Texts::kEnglish, error);
+}
 
 TEST_F(FoodPageTest, ShortOfCoinsTheVideoPulsesAndTheWatchedVideosCoinsLiftTheCover) {
   User().SetMoneyCount(120);
