@@ -445,7 +445,8 @@ GameSurpriseGiftPage* BuildSurpriseGift(ff::Node* canvasNode) {
                               IconKind::Video, true);
   page->videoBtn->OnClick().AddListener([page] { page->OnVideoBtnClick(); });
   ff::Node* decline = UiElement(content, "NoThanksBtn", {0.5f, 0.5f}, {420, 100}, {0, -600});
-  Label(decline, "Text", "reward.noThanks", 54, {420, 100}, {0, 0}, UiTheme::kCream);
+  // On the card, so in the card's text colour (the other screens' declines lie on the dark).
+  Label(decline, "Text", "reward.noThanks", 54, {420, 100}, {0, 0}, UiTheme::kChocolateSoft);
   decline->AddComponent<ff::Image>()->SetColor({1, 1, 1, 0});
   page->noThanksBtn = decline->AddComponent<ff::Button>();
   page->noThanksBtn->OnClick().AddListener([page] { page->OnNoThansBtnClick(); });

@@ -136,6 +136,18 @@ TEST_P(ScreenLook, TheBiteWordReadsOnItsStar) {
   EXPECT_GE(Contrast(word->GetColor(), star->GetColor()), 4.5f);
 }
 
+// The surprise gift's decline lies on its card and reads there.
+TEST_P(ScreenLook, TheSurpriseGiftsDeclineReadsOnItsCard) {
+  const GameSurpriseGiftPage* gift = Pages().surpriseGiftPage;
+  const ff::Node* card = gift->content->Find("Card");
+  const ff::Node* decline = &gift->noThanksBtn->GetNode();
+  ASSERT_TRUE(card);
+  EXPECT_TRUE(Covers(Rect(card), Rect(decline)));
+  const auto* text = decline->GetComponentInChildren<ff::Text>(true);
+  ASSERT_NE(text, nullptr);
+  EXPECT_GE(Contrast(text->GetColor(), card->GetComponent<ff::Image>()->GetColor()), 4.5f);
+}
+
 // A key in the chest room's slots stands out from its slot, as the gold key in the HUD's
 // does; the gold is the key picture's own.
 TEST_P(ScreenLook, TheChestRoomsKeysStandOutFromTheirSlots) {
@@ -143,6 +155,38 @@ TEST_P(ScreenLook, TheChestRoomsKeysStandOutFromTheirSlots) {
   for (GamePageKey* slot : Pages().keyRewardPage->keyList) {
     EXPECT_GE(Contrast(gold, slot->keySpriteBgObtain.top), 3.0f) << slot->keyIndex;
     EXPECT_GE(Contrast(gold, slot->keySpriteBgObtain.bottom), 3.0f) << slot->keyIndex;
+  }
+}
+
+// A won food's name lies inside its card, clear of the button below it: in the chest
+// room's pop-up and on the surprise gift.
+TEST_P(ScreenLook, AWonFoodsNameSitsInsideItsCardClearOfItsButton) {
+  ASSERT_TRUE(Settle());
+  GameKeyRewardPage* room = Pages().keyRewardPage;
+  GameSurpriseGiftPage* gift = Pages().surpriseGiftPage;
+  struct Case {
+    const char* name;
+    ff::Node* page;
+    ff::Node* shows;  // what the page shows once a food is won
+    ff::Text* label;
+    const char* card;
+    ff::Button* button;
+  };
+  const Case cases[] = {
+      {"chest room", room->content, room->rewardFoodPop, room->rewardFoodName, "rewardFoodPop/Card",
+       room->rewardFoodPopOkBtn},
+      {"surprise gift", gift->content, &gift->foodNameText->GetNode(), gift->foodNameText, "Card", gift->claimBtn},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.page->SetActive(true);
+    c.shows->SetActive(true);
+    c.button->GetNode().SetActive(true);
+    c.button->GetNode().SetLocalScale(ff::Vec3(1.1f));  // the top of its pulse
+    const ff::UiRect name = Rect(&c.label->GetNode());
+    EXPECT_TRUE(Covers(Rect(c.page->Find(c.card)), name));
+    EXPECT_FALSE(Overlap(name, Rect(&c.button->GetNode())));
+    c.page->SetActive(false);
   }
 }
 

@@ -117,6 +117,8 @@ TEST_P(RewardSheet, WritesEachScreen) {
     pm.surpriseGiftPage->Open();
     app.RunFrames(40);
     shot("gift");
+    app.RunFrames(90);  // the decline has grown in
+    shot("gift-decline");
     pm.surpriseGiftPage->RewardGiftOption();
     app.RunFrames(90);
     shot("gift-open");
