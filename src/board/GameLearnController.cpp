@@ -6,6 +6,7 @@
 #include "render/Camera.h"
 #include "scene/Node.h"
 #include "tween/TweenManager.h"
+#include "ui/RectTransform.h"
 #include "ui/Image.h"
 #include "ui/UiTweens.h"
 
@@ -17,6 +18,7 @@ constexpr ff::Color kClear{1, 1, 1, 0};
 void GameLearnController::PlayLearn(const FoodController* start, const FoodController* end) {
   if (!start || !end) return;
   if (_playLearnRoutine) StopPlayLearn();
+  tapTarget_ = nullptr;
   if (learnRoot) learnRoot->SetActive(true);
   const float b = std::max(start->heightTotal, end->heightTotal) + 0.1f;
   learnFingerStartPos = start->GetNode().Position() + kFingerOffset + ff::Vec3(0, 0, -b);
@@ -33,6 +35,40 @@ void GameLearnController::StopPlayLearn() {
   StopRoutine(_playLearnRoutine);
   ff::Tweens().Kill(kTweenId);
   if (learnRoot) learnRoot->SetActive(false);
+  if (learnFingerStart) learnFingerStart->GetNode().SetLocalScale(ff::Vec3(1));
+  tapTarget_ = nullptr;
+}
+
+void GameLearnController::PlayTap(ff::Node* target) {
+  if (!target) return;
+  if (_playLearnRoutine) StopPlayLearn();
+  tapTarget_ = target;
+  if (learnRoot) learnRoot->SetActive(true);
+  Place();
+  enableShowLearn = true;
+  _playLearnRoutine = StartRoutine(TapLoop());
+}
+
+ff::Routine GameLearnController::TapLoop() {
+  // The travelling finger comes down on the button twice, then rests a moment.
+  if (learnFingerEnd) learnFingerEnd->SetColor(kClear);
+  if (learnFingerStart) learnFingerStart->SetColor(kClear);
+  while (enableShowLearn) {
+    if (learnFingerStart) {
+      ff::Node* finger = &learnFingerStart->GetNode();
+      ff::UiTweens::Fade(learnFingerStart, 1, 0.2f).SetId(kTweenId);
+      ff::Sequence press = ff::Tweens().Sequence();
+      press.SetId(kTweenId);
+      press.AppendInterval(0.2f);
+      for (int i = 0; i < 2; ++i) {
+        press.Append(ff::Tweens().Scale(finger, 0.82f, 0.15f));
+        press.Append(ff::Tweens().Scale(finger, 1.0f, 0.2f));
+      }
+    }
+    co_await ff::WaitSeconds{1.1f};
+    if (learnFingerStart) ff::UiTweens::Fade(learnFingerStart, 0, 0.2f).SetId(kTweenId);
+    co_await ff::WaitSeconds{0.5f};
+  }
 }
 
 ff::Routine GameLearnController::HandLoop() {
@@ -67,6 +103,14 @@ ff::Routine GameLearnController::HandLoop() {
 }
 
 void GameLearnController::Place() {
+  if (ff::Node* target = tapTarget_.Get()) {
+    // The fingertip on the middle of the button.
+    if (auto* rect = target->GetComponent<ff::RectTransform>(); rect && learnFingerStart) {
+      const ff::UiRect r = rect->ScreenRect();
+      learnFingerStart->GetNode().SetPosition({r.x + r.width / 2, r.y + r.height / 2, 0});
+    }
+    return;
+  }
   const ff::Camera* camera = ff::Camera::Main();
   if (!camera) return;
   auto put = [camera](ff::Image* finger, ff::Vec3 world) {

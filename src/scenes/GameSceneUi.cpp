@@ -21,6 +21,7 @@
 #include "ui/UiTheme.h"
 #include "ui/game/GamePage.h"
 #include "ui/game/GamePageKey.h"
+#include "ui/game/GamePageHint.h"
 #include "ui/game/GamePageKeys.h"
 #include "ui/pages/PageManager.h"
 
@@ -36,7 +37,8 @@ using widgets::Icon;
 constexpr float kTopMargin = 70;      // from the top edge to the top bar
 constexpr float kTopBarFix = 70;      // extra drop below a tall phone's notch
 constexpr float kCornerButton = 150;  // settings and food
-constexpr float kBoardButton = 190;   // undo, reset, skip
+constexpr float kBoardButton = 190;   // undo, reset, hint, skip
+constexpr float kBoardPitch = 250;    // between their centres: four across with room between
 constexpr float kBottomRowY = 260;    // centre of the bottom row above the bottom edge
 constexpr float kKeySlot = 120;
 
@@ -92,6 +94,53 @@ void BuildKeyRow(ff::Node* topBar, GamePage* page) {
   };
   page->keyGroup = keys;
   row->SetActive(false);
+}
+
+void VideoBadge(ff::Node* button) {
+  auto* badge = UiElement(button, "VideoBadge", {1, 1}, {84, 84}, {-6, -6})->AddComponent<ff::Image>();
+  badge->SetShape(ff::ImageShape::Circle);
+  badge->SetColor(UiTheme::kLeaf);
+  badge->SetOutline(UiTheme::kWhite, 6);
+  badge->SetRaycastTarget(false);
+  Icon(&badge->GetNode(), IconKind::Video, 50);
+}
+
+// The hint button's badges (free, a video, or a coin and the price, on top of the button)
+// and the note over the bottom row.
+void BuildHint(ff::Node* bottom, ff::Button* button, GamePage* page) {
+  auto* hint = button->GetNode().AddComponent<GamePageHint>();
+  hint->hintBtn = button;
+  hint->undoTarget = &page->unDOBtn->GetNode();
+  hint->resetTarget = &page->resetBtn->GetNode();
+  button->OnClick().AddListener([hint] { hint->OnHintBtnClick(); });
+  page->hint = hint;
+
+  VideoBadge(&button->GetNode());
+  hint->videoBadge = button->GetNode().Find("VideoBadge");
+  auto tag = [&](const char* name, Color face) {
+    ff::Node* n = UiElement(&button->GetNode(), name, {0.5f, 1}, {150, 64}, {0, 4});
+    auto* img = n->AddComponent<ff::Image>();
+    img->SetCornerRadius(32);
+    img->SetColor(face);
+    img->SetOutline(UiTheme::kWhite, 5);
+    img->SetRaycastTarget(false);
+    return n;
+  };
+  hint->coinBadge = tag("CoinBadge", UiTheme::kChocolate);
+  Icon(hint->coinBadge, IconKind::Coin, 50, {-38, 0});
+  hint->priceText = Label(hint->coinBadge, "Price", "", 40, {0.5f, 0.5f}, {70, 60}, {24, 2}, UiTheme::kWhite);
+  hint->freeBadge = tag("FreeBadge", UiTheme::kLeaf);
+  Label(hint->freeBadge, "Free", "hint.free", 38, {0.5f, 0.5f}, {136, 60}, {0, 2}, UiTheme::kWhite)
+      ->SetOutline(UiTheme::kLeafDark, 3);
+
+  hint->note = UiElement(bottom, "HintNote", {0.5f, 0.5f}, {900, 84}, {0, 175});
+  auto* pill = hint->note->AddComponent<ff::Image>();
+  pill->SetCornerRadius(42);
+  pill->SetColor(UiTheme::kChocolate);
+  pill->SetShadow(UiTheme::kShadow, {0, -8}, 14);
+  pill->SetRaycastTarget(false);
+  hint->noteText = Label(hint->note, "NoteText", "hint.stuck", 46, {0.5f, 0.5f}, {860, 80}, {0, 2}, UiTheme::kWhite);
+  hint->note->SetActive(false);
 }
 
 GameLearnController* BuildHand(ff::Scene& scene, ff::Node* canvasNode) {
@@ -159,37 +208,40 @@ GameSceneUi::Built GameSceneUi::Build(ff::Scene& scene, ff::Node* canvasNode, ff
 
   BuildKeyRow(top, page);
 
-  // Bottom row: undo, reset and skip (the skip is paid for by a video).
+  // Bottom row: undo, reset, hint and skip (the skip is paid for by a video, the hint by a
+  // video or coins).
   ff::Node* bottom = UiElement(hud, "BottomBar", {0.5f, 0}, {1080, 260}, {0, kBottomRowY});
   page->bottomBar = bottom;
   // The captions end about 230 units up: a banner taller than 200 lifts the row.
   bottom->AddComponent<BannerInset>(200.0f);
-  page->unDOBtn = BoardButton(bottom, "UndoBtn", {0.5f, 0.5f}, {-300, 0}, kBoardButton, UiTheme::kMustard,
+  auto slot = [](int i) { return Vec2{(i - 1.5f) * kBoardPitch, 0}; };
+  page->unDOBtn = BoardButton(bottom, "UndoBtn", {0.5f, 0.5f}, slot(0), kBoardButton, UiTheme::kMustard,
                               UiTheme::kMustardDark, IconKind::Undo, false);
   page->unDOBtn->OnClick().AddListener([page] { page->OnUNDOBtnClick(); });
-  page->resetBtn = BoardButton(bottom, "ResetBtn", {0.5f, 0.5f}, {0, 0}, kBoardButton, UiTheme::kLeaf,
+  page->resetBtn = BoardButton(bottom, "ResetBtn", {0.5f, 0.5f}, slot(1), kBoardButton, UiTheme::kLeaf,
                                UiTheme::kLeafDark, IconKind::Reset, false);
   page->resetBtn->OnClick().AddListener([page] { page->OnResetBtnClick(); });
-  page->skipBtn = BoardButton(bottom, "SkipBtn", {0.5f, 0.5f}, {300, 0}, kBoardButton, UiTheme::kTomato,
+  ff::Button* hintBtn = BoardButton(bottom, "HintBtn", {0.5f, 0.5f}, slot(2), kBoardButton, UiTheme::kChocolateSoft,
+                                    UiTheme::kChocolate, IconKind::Bulb, false);
+  page->skipBtn = BoardButton(bottom, "SkipBtn", {0.5f, 0.5f}, slot(3), kBoardButton, UiTheme::kTomato,
                               UiTheme::kTomatoDark, IconKind::Skip, false);
   page->skipBtn->OnClick().AddListener([page] { page->OnSkipBtnClick(); });
   // A video badge on the skip button says what it costs.
-  auto* badge = UiElement(&page->skipBtn->GetNode(), "VideoBadge", {1, 1}, {84, 84}, {-6, -6})->AddComponent<ff::Image>();
-  badge->SetShape(ff::ImageShape::Circle);
-  badge->SetColor(UiTheme::kLeaf);
-  badge->SetOutline(UiTheme::kWhite, 6);
-  badge->SetRaycastTarget(false);
-  Icon(&badge->GetNode(), IconKind::Video, 50);
+  VideoBadge(&page->skipBtn->GetNode());
+  BuildHint(bottom, hintBtn, page);
   for (auto [btn, text] : {std::pair{page->unDOBtn, "hud.undo"}, std::pair{page->resetBtn, "hud.reset"},
-                           std::pair{page->skipBtn, "hud.skip"}}) {
-    ff::Text* t = Label(&btn->GetNode(), "Caption", text, 44, {0.5f, 0}, {260, 60}, {0, -8}, UiTheme::kChocolate);
+                           std::pair{hintBtn, "hud.hint"}, std::pair{page->skipBtn, "hud.skip"}}) {
+    // As wide as the pitch leaves, so that neighbouring captions never meet.
+    ff::Text* t = Label(&btn->GetNode(), "Caption", text, 44, {0.5f, 0}, {kBoardPitch - 10, 60}, {0, -8},
+                        UiTheme::kChocolate);
     t->Rect()->SetPivot({0.5f, 1});
     t->SetOutline(UiTheme::kCream, 6);
   }
   page->InteractableUnDo(false);
-  // Undo and skip grow in when the first level starts.
+  // Undo, hint and skip grow in when the first level starts.
   page->unDOBtn->GetNode().SetLocalScale(ff::Vec3(0));
   page->skipBtn->GetNode().SetLocalScale(ff::Vec3(0));
+  hintBtn->GetNode().SetLocalScale(ff::Vec3(0));
 
   built.learn = BuildHand(scene, canvasNode);
   return built;

@@ -229,6 +229,27 @@ void Switch(IconPen& d, bool on) {
 void SwitchOn(IconPen& d) { Switch(d, true); }
 void SwitchOff(IconPen& d) { Switch(d, false); }
 
+// A glowing glass globe over a screw base, with three short rays.
+void Bulb(IconPen& d) {
+  const Color metal = Color::Hex(0xC9CFD6), metalDark = Color::Hex(0x7D8791);
+  for (float a : {90.0f, 35.0f, 145.0f}) {
+    const float c = std::cos(a * kDeg2Rad), s = std::sin(a * kDeg2Rad);
+    d.Line(0.5f + c * 0.38f, 0.6f + s * 0.38f, 0.5f + c * 0.47f, 0.6f + s * 0.47f, 0.07f, kGoldLight);
+  }
+  d.Circle(0.5f, 0.6f, 0.29f, kGoldDark);
+  d.Poly({{0.33f, 0.46f}, {0.67f, 0.46f}, {0.6f, 0.3f}, {0.4f, 0.3f}}, kGoldDark);
+  d.Circle(0.5f, 0.6f, 0.25f, d.V(kGoldLight, kGold, 0.25f, 0.35f, 0.5f, 0.5f));
+  d.Poly({{0.36f, 0.46f}, {0.64f, 0.46f}, {0.58f, 0.32f}, {0.42f, 0.32f}}, kGold);
+  // The filament's loop, and a highlight on the glass.
+  d.p.Stroke({d.P(0.44f, 0.33f), d.P(0.44f, 0.52f), d.P(0.5f, 0.58f), d.P(0.56f, 0.52f), d.P(0.56f, 0.33f)}, false,
+             d.L(0.035f), kGoldDark, true);
+  d.Ellipse(0.4f, 0.7f, 0.07f, 0.04f, Color(1, 1, 1, 0.7f));
+  d.Rect(0.38f, 0.16f, 0.24f, 0.16f, 0.04f, metalDark);
+  d.Rect(0.4f, 0.18f, 0.2f, 0.13f, 0.03f, metal);
+  d.Line(0.4f, 0.245f, 0.6f, 0.245f, 0.025f, metalDark);
+  d.Rect(0.44f, 0.09f, 0.12f, 0.08f, 0.04f, metalDark);
+}
+
 // Adapts a drawing in the pen's unit square to the engine's icon drawer.
 template <void (*F)(IconPen&)>
 void Drawn(UiPainter& p, const UiRect& r) {
@@ -241,7 +262,7 @@ constexpr IconDrawer kDrawers[Icons::kCount] = {
     Drawn<Coin>, Drawn<Key>,   Drawn<Hand>,      Drawn<Chest>,      Drawn<Gift>,      Drawn<Lock>,
     Drawn<Undo>, Drawn<Reset>, Drawn<Skip>,      Drawn<Food>,       Drawn<Gear>,      Drawn<SpeakerOn>,
     Drawn<SpeakerOff>, Drawn<Vibration>, Drawn<Video>, Drawn<Close>, Drawn<Check>, Drawn<Star>,
-    Drawn<SwitchOn>, Drawn<SwitchOff>,
+    Drawn<SwitchOn>, Drawn<SwitchOff>, Drawn<Bulb>,
 };
 
 }  // namespace
@@ -253,7 +274,7 @@ void Icons::Draw(UiPainter& p, IconKind kind, const UiRect& r) { Drawer(kind)(p,
 const char* Icons::Name(IconKind kind) {
   static const char* names[kCount] = {"coin", "key", "hand", "chest", "gift", "lock", "undo", "reset", "skip",
                                       "food", "gear", "speaker-on", "speaker-off", "vibration", "video", "close",
-                                      "check", "star", "switch-on", "switch-off"};
+                                      "check", "star", "switch-on", "switch-off", "bulb"};
   return names[static_cast<int>(kind)];
 }
 

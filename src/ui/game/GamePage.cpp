@@ -18,6 +18,7 @@
 #include "tween/TweenManager.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
+#include "ui/game/GamePageHint.h"
 #include "ui/game/GamePageKeys.h"
 #include "ui/game/GamePassPage.h"
 #include "ui/game/GamePassPromptController.h"
@@ -67,6 +68,7 @@ void GamePage::OnDestroy() {
 void GamePage::OnEnable() {
   if (skipBtn) skipBtn->GetNode().SetLocalScale(ff::Vec3(0));
   if (unDOBtn) unDOBtn->GetNode().SetLocalScale(ff::Vec3(0));
+  if (hint && hint->hintBtn) hint->hintBtn->GetNode().SetLocalScale(ff::Vec3(0));
   OnUserMoneyChangedEvent();
 }
 
@@ -96,6 +98,7 @@ void GamePage::Update() {
   // cannot press a button either, so the board keys wait for it to let go. A key that
   // can do nothing gives no button sound.
   if (Blocked() || (pm && pm->OpenPageCount() > 0) || HoldModel::Instance().isHold) return;
+  if (hint && in.KeyDownThisFrame(ff::KeyCode::H)) hint->OnHintBtnClick();
   if (!unDOBtn || !unDOBtn->Interactable()) return;
   if (in.KeyDownThisFrame(ff::KeyCode::Z)) OnUNDOBtnClick();
   else if (in.KeyDownThisFrame(ff::KeyCode::R) && !in.CtrlHeld()) OnResetBtnClick();
@@ -125,12 +128,20 @@ void GamePage::FlyKey(ff::Vec3 screenPosition) {
 }
 
 void GamePage::OnUNDOBtnClick() {
-  if (GameManager* gm = GameManager::Instance()) gm->UNDOOption();
+  if (GameManager* gm = GameManager::Instance()) {
+    const bool takesBack = gm->AcceptsInput() && gm->MovesMade() > 0;
+    gm->UNDOOption();
+    if (takesBack && hint) hint->OnTakeBack(false);
+  }
   PlayButtonSound();
 }
 
 void GamePage::OnResetBtnClick() {
-  if (GameManager* gm = GameManager::Instance()) StartRoutine(gm->ResetOption());
+  if (GameManager* gm = GameManager::Instance()) {
+    const bool takesBack = gm->AcceptsInput() && gm->MovesMade() > 0;
+    StartRoutine(gm->ResetOption());
+    if (takesBack && hint) hint->OnTakeBack(true);
+  }
   PlayButtonSound();
 }
 
@@ -176,11 +187,13 @@ void GamePage::OnGameStartEvent(int32_t lvId) {
   clipStep = 0;
   ScaleButton(skipBtn, 1, true);
   ScaleButton(unDOBtn, 1, true);
+  if (hint) ScaleButton(hint->hintBtn, 1, true);
 }
 
 void GamePage::OnGamePassEvent() {
   ScaleButton(skipBtn, 0, false);
   ScaleButton(unDOBtn, 0, false);
+  if (hint) ScaleButton(hint->hintBtn, 0, false);
 }
 
 void GamePage::OnFoodLoadFinishedEvent() {

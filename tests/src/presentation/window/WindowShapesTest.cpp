@@ -111,7 +111,7 @@ struct WindowShape : BoardFixture {
   // What the HUD shows, in the game screen's pixels.
   std::vector<Named> Hud() const {
     std::vector<Named> out;
-    for (const char* n : {"SettingBtn", "LevelPill", "FoodBtn", "UndoBtn", "ResetBtn", "SkipBtn"})
+    for (const char* n : {"SettingBtn", "LevelPill", "FoodBtn", "UndoBtn", "ResetBtn", "HintBtn", "SkipBtn"})
       out.push_back({n, RectOf(n)});
     if (AdOverlay* ad = AdOverlay::Current(); ad && ad->BannerShown())
       out.push_back({"banner", ff::RectTransform::Of(ad->View().banner.root)->ScreenRect()});
@@ -124,7 +124,7 @@ struct WindowShape : BoardFixture {
   void ExpectPlayableLayout() {
     const float w = static_cast<float>(ff::Screen::Width()), h = static_cast<float>(ff::Screen::Height());
     const std::vector<Named> hud = Hud();
-    ASSERT_EQ(hud.size(), 7u) << "no banner";
+    ASSERT_EQ(hud.size(), 8u) << "no banner";
     for (const Named& a : hud) {
       EXPECT_GE(a.rect.x, -0.5f) << a.name;
       EXPECT_GE(a.rect.y, -0.5f) << a.name;
