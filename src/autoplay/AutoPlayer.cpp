@@ -12,12 +12,18 @@
 #include "input/Input.h"
 #include "model/ApplicationModel.h"
 #include "model/GameEventManager.h"
+#include "model/UserDataModel.h"
 #include "physics/BoxCollider.h"
 #include "platform/App.h"
 #include "render/Camera.h"
 #include "render/Screen.h"
 #include "scene/Node.h"
 #include "tween/TweenManager.h"
+#include "ui/Button.h"
+#include "ui/RectTransform.h"
+#include "ui/game/GamePage.h"
+#include "ui/game/GamePageHint.h"
+#include "ui/pages/PageManager.h"
 
 void AutoPlayer::Awake() {
   GameEventManager::OnFoodLoadFinishedEvent.Subscribe(FoodLoadFinishedEvent::Of(this, &AutoPlayer::OnPresented));
@@ -46,6 +52,13 @@ void AutoPlayer::Start() {
   }
 }
 
+namespace {
+const GamePageHint* Hint() {
+  const PageManager* pm = PageManager::Instance();
+  return pm && pm->gamePage ? pm->gamePage->hint : nullptr;
+}
+}  // namespace
+
 void AutoPlayer::Queue(ff::PointerEventType type, ff::Vec2 p) { ff::App::Current().GetInput().Queue({type, p}); }
 
 bool AutoPlayer::BoardAtRest() const {
@@ -59,17 +72,12 @@ std::optional<BoardMove> AutoPlayer::NextMove(ff::Vec2& touch) const {
   const GameManager* gm = GameManager::Instance();
   const LevelModel& level = gm->Level();
   const bool tutorial = gm->LvId() <= ApplicationModel::GameLearnMaxLevel;
-  // The level's own rows are the trimmed board; replaying the undo record gives the
-  // board as it stands.
-  BoardState state = BoardState::FromLayout(level.CurrentLevelData().arrange2DList);
-  for (const FoodController* p : level.UnDoFoodList()) {
-    const RowColModel home = *p->initRowCol;
-    const MoveDirection d = p->parentRowCol->GetDirectWithSelf(home);
-    if (d == MoveDirection::UNKNOWN) return std::nullopt;
-    state.Apply({home.Cell(), d}, tutorial);
-  }
-  const std::optional<BoardMove> best = LevelSolver(state, tutorial).NextMove();
+  BoardState state = GamePageHint::StartOf(level);
+  for (const BoardMove& m : GamePageHint::MovesOf(level)) state.Apply(m, tutorial);
+  std::optional<BoardMove> best = LevelSolver(state, tutorial).NextMove();
   if (!best) return std::nullopt;
+  // A hint on show (checked already) is followed.
+  if (const GamePageHint* hint = Hint(); hint && hint->Shown() && hint->Shown()->Solvable()) best = hint->Shown()->move;
   auto touchable = [&](const BoardMove& m) {
     const FoodController* root = gm->RootAt(RowColModel(m.from));
     const std::optional<ff::Vec2> p = root ? TouchPoint(*root) : std::nullopt;
@@ -158,8 +166,13 @@ void AutoPlayer::Update() {
   }
 
   if (!gm->AcceptsInput() || !BoardAtRest()) return;
+  if (hintWait > 0) {
+    --hintWait;
+    return;
+  }
   if (ads.TrySkipLevel(gm->LvId())) return;
   if (menus.TryOpen(gm->LvId())) return;
+  if (TryHint(*gm) || !CheckHint(*gm)) return;
   if (Stalled(*gm)) return;
   ff::Vec2 touch{-1, -1};
   const std::optional<BoardMove> move = NextMove(touch);
@@ -179,6 +192,52 @@ void AutoPlayer::Update() {
   }
   Queue(ff::PointerEventType::Down, from);
   step = 1;
+}
+
+bool AutoPlayer::TryHint(const GameManager& gm) {
+  const GamePageHint* hint = Hint();
+  if (!hint || !hint->hintBtn || gm.LvId() % kHintEveryLevels != 0 || gm.LvId() == hintLevel || gm.MovesMade() == 0)
+    return false;
+  hintLevel = gm.LvId();
+  hintWait = kHintWaitFrames;
+  hintCoins = ApplicationModel::User().MoneyCount();
+  hintChecked = false;
+  switch (hint->CurrentOffer()) {
+    case GamePageHint::Offer::FREE: hintOffer = "free"; break;
+    case GamePageHint::Offer::VIDEO: hintOffer = "by video"; break;
+    case GamePageHint::Offer::COINS: hintOffer = "by coins"; break;
+  }
+  const ff::Vec2 p = ff::RectTransform::Of(&hint->hintBtn->GetNode())->ScreenRect().Center();
+  Queue(ff::PointerEventType::Down, p);
+  Queue(ff::PointerEventType::Up, p);
+  return true;
+}
+
+bool AutoPlayer::CheckHint(const GameManager& gm) {
+  const GamePageHint* hint = Hint();
+  if (hintChecked || gm.LvId() != hintLevel || !hint || !hint->Shown()) return true;
+  hintChecked = true;
+  const HintAdvice& shown = *hint->Shown();
+  const bool tutorial = gm.LvId() <= ApplicationModel::GameLearnMaxLevel;
+  BoardState state = GamePageHint::StartOf(gm.Level());
+  for (const BoardMove& m : GamePageHint::MovesOf(gm.Level())) state.Apply(m, tutorial);
+  LevelSolver solver(state, tutorial);
+  const std::vector<BoardMove> winning = solver.WinningMoves();
+  const bool begins = shown.Solvable() && std::find(winning.begin(), winning.end(), shown.move) != winning.end();
+  const int32_t spent = hintCoins - ApplicationModel::User().MoneyCount();
+  if (out) {
+    std::string how = hintOffer;
+    if (spent > 0) how += " for " + std::to_string(spent);
+    if (begins)
+      std::fprintf(out, "hint: level %d %s: %s, %s\n", gm.LvId(), how.c_str(), shown.move.ToString().c_str(),
+                   shown.move == winning.front() ? "the solver's own move" : "another first move as short");
+    else
+      std::fprintf(out, "hint: level %d %s: %s begins no shortest solution; autoplay stops\n", gm.LvId(), how.c_str(),
+                   shown.Solvable() ? shown.move.ToString().c_str() : "the way back");
+    std::fflush(out);
+  }
+  if (!begins) ff::App::Current().Quit(1);
+  return begins;
 }
 
 bool AutoPlayer::Stalled(const GameManager& gm) {

@@ -22,6 +22,12 @@ class GameManager;
 // AdAutoPlayer, then the menus opened from the HUD, by MenusAutoPlayer. With a level
 // limit it quits once that many levels have been passed, printing a line per level. A
 // board that makes no move in kStallAttempts attempts ends the run with a line and status 1.
+//
+// On every kHintEveryLevels-th level, once a move has been made, it taps the HUD's hint
+// button (a video or coins pay, as for a player) and checks the hinted move against its own
+// solver: it must begin a shortest solution of the board as it stands (its own next move or
+// another as short). It prints "hint: level L ..." with the move, what it cost and which it
+// was, and follows it; a hint that leads nowhere ends the run with a line and status 1.
 class AutoPlayer : public ff::Component {
  public:
   // levelLimit < 0: plays on for ever. `out` receives the per-level lines (may be null).
@@ -31,6 +37,9 @@ class AutoPlayer : public ff::Component {
   static constexpr int kTapGapFrames = 9;   // between bites: each squash takes 0.2 s
   // Every attempt at rest should make a move; this many in a row that do not are a fault.
   static constexpr int kStallAttempts = 20;
+  static constexpr int kHintEveryLevels = 3;
+  // After the tap, for the video's card to come up or the hand to show.
+  static constexpr int kHintWaitFrames = 3;
 
   // A screen point where a touch holds the stack rooted at `root`, the top of the stack
   // tried first; none when stacks in front hide every piece of it.
@@ -47,6 +56,10 @@ class AutoPlayer : public ff::Component {
   // The move to play and, in `touch`, where to put the pointer down for it (x < 0: no
   // point reaches its stack).
   std::optional<BoardMove> NextMove(ff::Vec2& touch) const;
+  // On a level chosen for a hint, taps the hint button; true when it did.
+  bool TryHint(const GameManager& gm);
+  // The hint on show, checked and reported once; false when it is wrong (the run ends).
+  bool CheckHint(const GameManager& gm);
   // Counts attempts since the board last changed; past the limit, ends the run.
   bool Stalled(const GameManager& gm);
   bool BoardAtRest() const;
@@ -70,4 +83,9 @@ class AutoPlayer : public ff::Component {
   bool quitWhenNextLevelStarts = false;
   std::pair<int32_t, int32_t> lastSeen{-1, -1};  // level and moves made at the last attempt
   int attempts = 0;
+  int32_t hintLevel = -1;   // the level whose hint was asked for
+  int hintWait = 0;
+  int32_t hintCoins = 0;    // the balance when it was asked for
+  const char* hintOffer = "";
+  bool hintChecked = false;
 };

@@ -99,9 +99,12 @@ TEST_P(AutoplayAds, TwelveLevelsEndAndEachSkipIsSaidOnceWhenItHappens) {
   if (std::string(c.mode) == "none" || c.adsRemoved) {
     EXPECT_EQ(rewardShows, 0);
   }
-  if (std::string(c.name) == "fill") {  // this run asks for a skip three times and closes the third video early
+  // This run asks for a skip three times; with the hints' videos (levels 3, 6, 9 and 12)
+  // in the count, the videos of the skips on 8 and 12 are among those closed early.
+  if (std::string(c.name) == "fill") {
     EXPECT_EQ(skipAsked, (std::vector<int>{4, 8, 12}));
-    EXPECT_EQ(skipped.size(), 2u);
+    EXPECT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(won.count(8), 1u);
     EXPECT_EQ(won.count(12), 1u);
   }
 }

@@ -42,6 +42,16 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The coins the autoplayer's hints were paid with ("hint: level L by coins for N: ...").
+long long HintCoins(const std::string& out) {
+  long long spent = 0;
+  for (const std::string& l : Lines(out)) {
+    int level = 0, price = 0;
+    if (std::sscanf(l.c_str(), "hint: level %d by coins for %d:", &level, &price) == 2) spent += price;
+  }
+  return spent;
+}
+
 TEST(Autoplay, ThreeLevelsArePlayedThroughTheInputPathPassedStoredAndLogged) {
   TempDir dir("autoplay");
   const GameRun r = Game("--headless --autoplay --levels 3 --seed 5 --profile '" + dir.path.string() + "'");
@@ -62,7 +72,8 @@ TEST(Autoplay, ThreeLevelsArePlayedThroughTheInputPathPassedStoredAndLogged) {
   ff::Prefs prefs;
   ASSERT_TRUE(prefs.Open((dir.path / "prefs.db").string()));
   EXPECT_EQ(prefs.GetInt("userPassLevel", 0), 3);
-  EXPECT_EQ(prefs.GetInt("userMoneyCount", -1), paid) << "every coin printed as paid is stored, and no other";
+  EXPECT_EQ(prefs.GetInt("userMoneyCount", -1), paid - HintCoins(r.out))
+      << "every coin printed as paid is stored, and no other";
   std::vector<AnalyticsLogReader::Event> events;
   std::vector<AnalyticsLogReader::UserProperty> properties;
   std::string error;
@@ -115,6 +126,14 @@ TEST(Autoplay, TheMenusAreOpenedFromTheHudAFoodIsBoughtThroughThemAndASwitchTurn
   EXPECT_GE(foodPages, 1) << r.out;
   ASSERT_GE(bought.size(), 1u) << r.out;
   EXPECT_EQ(flipped, 1) << r.out;
+  // A hint on every third level, each the first move of a shortest solution.
+  int hints = 0;
+  for (const std::string& l : Lines(r.out))
+    if (l.rfind("hint: level ", 0) == 0) {
+      ++hints;
+      EXPECT_TRUE(l.ends_with(", the solver's own move") || l.ends_with(", another first move as short")) << l;
+    }
+  EXPECT_GE(hints, 5) << r.out;
 
   ff::Prefs prefs;
   ASSERT_TRUE(prefs.Open((dir.path / "prefs.db").string()));
@@ -124,7 +143,7 @@ TEST(Autoplay, TheMenusAreOpenedFromTheHudAFoodIsBoughtThroughThemAndASwitchTurn
   std::replace(owned.begin(), owned.end(), ']', ',');
   for (int food : bought) EXPECT_NE(owned.find("," + std::to_string(food) + ","), std::string::npos) << food << " in " << owned;
   EXPECT_EQ(prefs.GetInt("userUnlockFoodTimeInFoodPage", -1), static_cast<int>(bought.size()));
-  EXPECT_EQ(prefs.GetInt("userMoneyCount", -1), paid - spent) << "each purchase is paid once";
+  EXPECT_EQ(prefs.GetInt("userMoneyCount", -1), paid - spent - HintCoins(r.out)) << "each purchase is paid once";
 }
 
 // Past the catalogue's last level the game goes on through generated levels, numbered on,
