@@ -118,7 +118,7 @@ void BuildHint(ff::Node* bottom, ff::Button* button, GamePage* page) {
   VideoBadge(&button->GetNode());
   hint->videoBadge = button->GetNode().Find("VideoBadge");
   auto tag = [&](const char* name, Color face) {
-    ff::Node* n = UiElement(&button->GetNode(), name, {0.5f, 1}, {150, 64}, {0, 4});
+    ff::Node* n = UiElement(&button->GetNode(), name, {0.5f, 1}, {170, 64}, {0, 4});
     auto* img = n->AddComponent<ff::Image>();
     img->SetCornerRadius(32);
     img->SetColor(face);
@@ -127,10 +127,10 @@ void BuildHint(ff::Node* bottom, ff::Button* button, GamePage* page) {
     return n;
   };
   hint->coinBadge = tag("CoinBadge", UiTheme::kChocolate);
-  Icon(hint->coinBadge, IconKind::Coin, 50, {-38, 0});
-  hint->priceText = Label(hint->coinBadge, "Price", "", 40, {0.5f, 0.5f}, {70, 60}, {24, 2}, UiTheme::kWhite);
+  Icon(hint->coinBadge, IconKind::Coin, 50, {-55, 0});
+  hint->priceText = Label(hint->coinBadge, "Price", "", 40, {0.5f, 0.5f}, {110, 60}, {22, 2}, UiTheme::kWhite);
   hint->freeBadge = tag("FreeBadge", UiTheme::kLeaf);
-  Label(hint->freeBadge, "Free", "hint.free", 38, {0.5f, 0.5f}, {136, 60}, {0, 2}, UiTheme::kWhite)
+  Label(hint->freeBadge, "Free", "hint.free", 38, {0.5f, 0.5f}, {156, 60}, {0, 2}, UiTheme::kWhite)
       ->SetOutline(UiTheme::kLeafDark, 3);
 
   hint->note = UiElement(bottom, "HintNote", {0.5f, 0.5f}, {900, 84}, {0, 175});

@@ -175,7 +175,7 @@ void GamePageHint::RefreshBadge() {
   if (videoBadge) videoBadge->SetActive(offer == Offer::VIDEO);
   if (coinBadge) coinBadge->SetActive(offer == Offer::COINS);
   if (priceText) {
-    priceText->SetText(std::to_string(kPrice));
+    LocalText::SetNumber(priceText, kPrice);
     // Too few coins: the price shows in a warning pink.
     const bool affordable = ApplicationModel::User().MoneyCount() >= kPrice;
     priceText->SetColor(affordable ? ff::UiTheme::kWhite : ff::Color::Hex(0xFFA090));
