@@ -159,8 +159,10 @@ GamePassPageFoodReward* BuildFoodReward(ff::Node* canvasNode) {
   spinner->SetRaycastTarget(false);
   Label(loading, "Dots", "...", 40, {80, 60}, {0, 6}, UiTheme::kChocolate);
   page->loadingRewardAd = loading;
-  ff::Node* noThanks = UiElement(content, "NoThanks", {0.5f, 0.5f}, {420, 100}, {0, -620});
-  page->noThanksText = Label(noThanks, "Text", "reward.noThanks", 54, {420, 100}, {0, 0}, UiTheme::kCream);
+  // On the card under the button: below it, it would lie on the level-complete screen's
+  // own buttons.
+  ff::Node* noThanks = UiElement(root, "NoThanks", {0.5f, 0.5f}, {420, 100}, {0, -430});
+  page->noThanksText = Label(noThanks, "Text", "reward.noThanks", 54, {420, 100}, {0, 0}, UiTheme::kChocolateSoft);
   auto* hit = noThanks->AddComponent<ff::Image>();
   hit->SetColor({1, 1, 1, 0});  // the text is the control: a clear hit area around it
   noThanks->AddComponent<ff::Button>()->OnClick().AddListener([page] { page->OnNoThanksBtnClick(); });

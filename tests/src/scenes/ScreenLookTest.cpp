@@ -14,6 +14,8 @@
 #include "ui/game/GamePage.h"
 #include "ui/game/GamePageKey.h"
 #include "ui/game/GamePassPage.h"
+#include "ui/game/GamePassPageFoodReward.h"
+#include "ui/game/GamePassPageFoodSchedule.h"
 #include "ui/game/GamePassPromptController.h"
 #include "ui/pages/GameKeyRewardPage.h"
 #include "ui/pages/GameSurpriseGiftPage.h"
@@ -136,16 +138,30 @@ TEST_P(ScreenLook, TheBiteWordReadsOnItsStar) {
   EXPECT_GE(Contrast(word->GetColor(), star->GetColor()), 4.5f);
 }
 
-// The surprise gift's decline lies on its card and reads there.
-TEST_P(ScreenLook, TheSurpriseGiftsDeclineReadsOnItsCard) {
+// The declines of the gift and the food offer lie on their cards, under their buttons,
+// and read there.
+TEST_P(ScreenLook, ADeclineLiesOnItsCardAndReadsThere) {
   const GameSurpriseGiftPage* gift = Pages().surpriseGiftPage;
-  const ff::Node* card = gift->content->Find("Card");
-  const ff::Node* decline = &gift->noThanksBtn->GetNode();
-  ASSERT_TRUE(card);
-  EXPECT_TRUE(Covers(Rect(card), Rect(decline)));
-  const auto* text = decline->GetComponentInChildren<ff::Text>(true);
-  ASSERT_NE(text, nullptr);
-  EXPECT_GE(Contrast(text->GetColor(), card->GetComponent<ff::Image>()->GetColor()), 4.5f);
+  const GamePassPageFoodReward* offer = Pages().gamePassPage->foodSchedule->foodReward;
+  struct Case {
+    const char* name;
+    const ff::Node* card;
+    const ff::Node* decline;
+    const ff::Button* button;
+  };
+  const Case cases[] = {
+      {"surprise gift", gift->content->Find("Card"), &gift->noThanksBtn->GetNode(), gift->videoBtn},
+      {"food offer", offer->root, &offer->noThanksText->GetNode(), offer->obtainBtn},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.card && c.decline);
+    EXPECT_TRUE(Covers(Rect(c.card), Rect(c.decline)));
+    EXPECT_FALSE(Overlap(Rect(c.decline), Rect(&c.button->GetNode())));
+    const auto* text = c.decline->GetComponentInChildren<ff::Text>(true);
+    ASSERT_NE(text, nullptr);
+    EXPECT_GE(Contrast(text->GetColor(), c.card->GetComponent<ff::Image>()->GetColor()), 4.5f);
+  }
 }
 
 // A key in the chest room's slots stands out from its slot, as the gold key in the HUD's

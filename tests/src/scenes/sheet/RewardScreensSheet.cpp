@@ -93,6 +93,8 @@ TEST_P(RewardSheet, WritesEachScreen) {
     pm.gamePassPage->Open();
     app.RunFrames(50);
     shot("offer");
+    app.RunFrames(90);  // the decline has faded in
+    shot("offer-decline");
     pm.gamePassPage->foodSchedule->foodReward->Close();
     pm.gamePassPage->OnNormalCollectBtnClick();
     app.RunFrames(20);
