@@ -41,10 +41,6 @@ class AutoPlayer : public ff::Component {
   // After the tap, for the video's card to come up or the hand to show.
   static constexpr int kHintWaitFrames = 3;
 
-  // A screen point where a touch holds the stack rooted at `root`, the top of the stack
-  // tried first; none when stacks in front hide every piece of it.
-  static std::optional<ff::Vec2> TouchPoint(const FoodController& root);
-
   int LevelsPassed() const { return passed; }
 
   void Awake() override;

@@ -5,6 +5,7 @@
 #include "board/FoodController.h"
 #include "board/GameLearnController.h"
 #include "game/GameManager.h"
+#include "game/TouchReach.h"
 #include "board/LevelSolver.h"
 #include "board/RowColModel.h"
 #include "model/ApplicationModel.h"
@@ -51,7 +52,12 @@ HintAdvice GamePageHint::Advise() {
   const GameManager* gm = GameManager::Instance();
   if (!gm) return {};
   const LevelModel& level = gm->Level();
-  return HintAdvisor::Advise(StartOf(level), MovesOf(level), LevelSolver::IsTutorialLevel(gm->LvId()));
+  // A stack hidden behind taller ones gives way to another winning move the finger reaches.
+  const auto touchable = [gm](const BoardMove& m) {
+    const FoodController* root = gm->RootAt(RowColModel(m.from));
+    return root && TouchReach::PointOn(*root).has_value();
+  };
+  return HintAdvisor::Advise(StartOf(level), MovesOf(level), LevelSolver::IsTutorialLevel(gm->LvId()), touchable);
 }
 
 void GamePageHint::Awake() {

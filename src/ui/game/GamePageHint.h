@@ -58,7 +58,8 @@ class GamePageHint : public ff::Component {
   // The board as the level was laid out, and the moves recorded on it since (oldest first).
   static BoardState StartOf(const LevelModel& level);
   static std::vector<BoardMove> MovesOf(const LevelModel& level);
-  // The hint for the board of the running level as it stands.
+  // The hint for the board of the running level as it stands, of the moves that win the
+  // first whose stack a finger can reach.
   static HintAdvice Advise();
 
   void Awake() override;

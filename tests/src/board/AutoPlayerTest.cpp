@@ -2,6 +2,8 @@
 #include <string>
 
 #include "autoplay/AutoPlayer.h"
+#include "game/TouchReach.h"
+#include "ui/game/GamePageHint.h"
 #include "physics/BoxCollider.h"
 #include "scene/Scene.h"
 #include "src/board/BoardFixture.h"
@@ -66,7 +68,11 @@ TEST_F(AutoPlay, AStackHiddenWhollyGivesWayToAnotherWinningMove) {
   ASSERT_EQ(gm->MovesMade(), 14);
   FoodController* hidden = At(0, 1);
   FoodController* tower = At(1, 1);
-  ASSERT_EQ(AutoPlayer::TouchPoint(*hidden), std::nullopt) << "the tower no longer hides the cover";
+  ASSERT_EQ(TouchReach::PointOn(*hidden), std::nullopt) << "the tower no longer hides the cover";
+  // The hint, too, shows the move a finger can make.
+  const HintAdvice hint = GamePageHint::Advise();
+  ASSERT_EQ(hint.kind, HintAdvice::Kind::MOVE);
+  EXPECT_EQ(hint.move.from, tower->initRowCol->Cell());
   StartPlayer();
   EXPECT_TRUE(app->RunUntil([this] { return player->LevelsPassed() == 1; }, 600)) << Printed();
   EXPECT_EQ(*tower->parentRowCol, *hidden->initRowCol);
