@@ -5,8 +5,8 @@ Serves build/web on a free loopback port with Python's plain static server (no s
 headers, as an ordinary host), loads the page and checks what a player sees:
 the loading screen, then the board of level 1, both drawn (screenshots with many colours);
 a mouse drag flips the tomato onto its neighbour, a second drag and three taps win and
-eat the level, and the pass level stored in IndexedDB survives a reload. Prints the
-page-load to first-frame time. Exits 77 (CTest's skip) with one line when
+eat the level, and the pass level stored in IndexedDB survives a reload; the browser's
+languages choose the game's. Prints the page-load to first-frame time. Exits 77 (CTest's skip) with one line when
 Chromium or the browser build is not there.
 Usage: browser_test.py SOURCE_DIR [--keep DIR] (--keep writes the screenshots there).
 """
@@ -425,6 +425,21 @@ def run(dt, site, source, keep):
         "the reload after the new build's visit still shows the old page"
     assert stored_prefs(evaluate).get("userPassLevel") == 1, "the saves did not survive the new build"
     print(f"offline: the build {version} started with the network off; the build {second} replaced it online")
+
+    # The browser's languages choose the game's: the first of them it has (no Frisian).
+    dt.call("Emulation.setUserAgentOverride", page, userAgent=evaluate("navigator.userAgent"),
+            acceptLanguage="fy-NL,pl-PL,en")
+    load("languages")
+    assert evaluate("navigator.languages.join()") == "fy-NL,pl-PL,en", evaluate("navigator.languages.join()")
+
+    def language():
+        rows = stored_rows(evaluate, "analytics.db", "SELECT value FROM user_properties WHERE name = 'language'")
+        return rows[0][0] if rows else None
+    deadline = time.time() + 20
+    while language() != "pl" and time.time() < deadline:
+        time.sleep(0.2)
+    assert language() == "pl", f"the browser's fy-NL,pl-PL,en gave the language {language()}"
+    print("languages: the browser's fy-NL,pl-PL,en speaks pl")
     print("browser test passed")
 
 

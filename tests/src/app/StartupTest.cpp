@@ -20,6 +20,7 @@
 
 #include "platform/SingleInstance.h"
 #include "prefs/Prefs.h"
+#include "support/RawSql.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -32,9 +33,11 @@ struct GameRun {
 };
 
 // Runs the game binary headless with its own data and profile folders (`extra`: more
-// arguments, e.g. without --headless's effect on a second copy).
-GameRun Game(const fs::path& data, const fs::path& profile, int frames, const std::string& extra = "--headless") {
-  const std::string cmd = std::string(FF_BINARY_DIR) + "/flipfeast " + extra + " --frames " + std::to_string(frames) +
+// arguments, e.g. without --headless's effect on a second copy; `env`: a prefix of the
+// command, "env NAME=VALUE ").
+GameRun Game(const fs::path& data, const fs::path& profile, int frames, const std::string& extra = "--headless",
+             const std::string& env = "") {
+  const std::string cmd = env + std::string(FF_BINARY_DIR) + "/flipfeast " + extra + " --frames " + std::to_string(frames) +
                           " --data '" + data.string() + "' --profile '" + profile.string() + "' 2>&1 >/dev/null";
   GameRun r;
   FILE* p = ::popen(cmd.c_str(), "r");
@@ -73,6 +76,42 @@ TEST(Startup, AGoodCatalogueReachesTheGameSceneAndLeavesBothStoresInTheProfile) 
   EXPECT_NE(r.output.find("scene GAME active"), std::string::npos) << r.output;
   EXPECT_TRUE(fs::exists(f.root / "profile/prefs.db"));
   EXPECT_TRUE(fs::exists(f.root / "profile/analytics.db"));
+}
+
+// With no stored choice the game speaks the system's language (a language we lack is
+// English); the player's stored choice wins over it, and --lang over both.
+TEST(Startup, TheLanguageIsTheSystemsUntilThePlayerChoosesOne) {
+  struct Case {
+    const char* env;
+    const char* stored;  // null: none
+    const char* extra;
+    const char* language;
+  };
+  const Case cases[] = {
+      {"LANG=fr_FR.UTF-8", nullptr, "", "fr"},
+      {"LANG=pt_BR.UTF-8 LC_MESSAGES=pl_PL.UTF-8", nullptr, "", "pl"},
+      {"LANG=ja_JP.UTF-8", nullptr, "", "en"},
+      {"LANG=fr_FR.UTF-8", "de", "", "de"},
+      {"LANG=fr_FR.UTF-8", "de", " --lang it", "it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.env) + " " + (c.stored ? c.stored : "-") + c.extra);
+    Folders f;
+    f.Write("Level.json", kLevels);
+    f.Write("Food.json", kFoods);
+    fs::create_directories(f.root / "profile");
+    if (c.stored) {
+      ff::Prefs p;
+      ASSERT_TRUE(p.Open((f.root / "profile/prefs.db").string()));
+      p.SetString("language", c.stored);
+    }
+    const GameRun r = Game(f.root / "data", f.root / "profile", 30, std::string("--headless") + c.extra,
+                           std::string("env -u LC_ALL -u LC_MESSAGES ") + c.env + " ");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(RawSql((f.root / "profile/analytics.db").string(),
+                     "SELECT value FROM user_properties WHERE name = 'language'"),
+              c.language);
+  }
 }
 
 TEST(Startup, ABrokenCatalogueStopsWithOneLineNamingTheFileAndAFailingStatus) {
