@@ -66,12 +66,10 @@ bool AutoPlayer::BoardAtRest() const {
   return true;
 }
 
-std::optional<BoardMove> AutoPlayer::NextMove(ff::Vec2& touch) const {
+std::optional<BoardMove> AutoPlayer::NextMove(ff::Vec2& touch) {
   const GameManager* gm = GameManager::Instance();
-  const LevelModel& level = gm->Level();
   const bool tutorial = gm->LvId() <= ApplicationModel::GameLearnMaxLevel;
-  BoardState state = GamePageHint::StartOf(level);
-  for (const BoardMove& m : GamePageHint::MovesOf(level)) state.Apply(m, tutorial);
+  const BoardState& state = gm->Level().Board();
   std::optional<BoardMove> best = LevelSolver(state, tutorial).NextMove();
   if (!best) return std::nullopt;
   // A hint on show (checked already) is followed.

@@ -41,6 +41,11 @@ class AutoPlayer : public ff::Component {
   // After the tap, for the video's card to come up or the hand to show.
   static constexpr int kHintWaitFrames = 3;
 
+  // The move to play on the board as it stands and, in `touch`, where to put the pointer
+  // down for it (left as it was when no point reaches its stack). None when the level can
+  // no longer be won.
+  static std::optional<BoardMove> NextMove(ff::Vec2& touch);
+
   int LevelsPassed() const { return passed; }
 
   void Awake() override;
@@ -49,9 +54,6 @@ class AutoPlayer : public ff::Component {
   void OnDestroy() override;
 
  private:
-  // The move to play and, in `touch`, where to put the pointer down for it (x < 0: no
-  // point reaches its stack).
-  std::optional<BoardMove> NextMove(ff::Vec2& touch) const;
   // On a level chosen for a hint, taps the hint button; true when it did.
   bool TryHint(const GameManager& gm);
   // The hint on show, checked and reported once; false when it is wrong (the run ends).

@@ -64,7 +64,6 @@ void FoodController::InitInGame(const RowColModel& cell, FoodType kind, ff::Vec3
   ShowOnly(meshInit);
   // A piece on the board will be eaten: its bitten meshes are made now, not at the tap.
   if (model) model->ModelSet().VariantMesh(ff::FoodVariant::OneBite);
-  enableFlip = true;
 }
 
 void FoodController::PlayFoodToLandAnimation(float delayTime) {

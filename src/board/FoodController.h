@@ -34,7 +34,6 @@ class FoodController : public ff::Component {
   FoodType type = FoodType::NORMAL;
   float height = 0;
   float heightTotal = 0;
-  bool enableFlip = false;
   int32_t order = 0;
   bool isKeyFood = false;
   bool isNewUnLock = false;

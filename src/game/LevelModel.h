@@ -2,12 +2,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/BoardState.h"
 #include "model/LevelDataModel.h"
 
 class FoodController;
 
 // The state of the level being played; StartGame replaces it. Player actions are accepted
 // only while LockCnt() <= 0 and the level is not won.
+//
+// Board() is the level as the board's rules see it, and the one say on what a move does:
+// the flow applies each move to it and shows the result on the pieces (FoodList), and a
+// take-back returns it to the board it had before that move.
 class LevelModel {
  public:
   int32_t LvId() const { return lvId; }
@@ -22,10 +27,14 @@ class LevelModel {
   // The moved root of each flip, oldest first.
   std::vector<FoodController*>& UnDoFoodList() { return unDoFoodList; }
   const std::vector<FoodController*>& UnDoFoodList() const { return unDoFoodList; }
-  // A copy of the catalogue record: the set-up trims its rows, the catalogue stays whole.
+  // The level's record as handed out (catalogue or generated).
   LevelDataModel& CurrentLevelData() { return currentLevelData; }
   const LevelDataModel& CurrentLevelData() const { return currentLevelData; }
   void SetCurrentLevelData(const LevelDataModel& v) { currentLevelData = v; }
+  BoardState& Board() { return board; }
+  const BoardState& Board() const { return board; }
+  // The board before each move of the undo record, oldest first.
+  std::vector<BoardState>& BoardsBefore() { return boardsBefore; }
   float MaxHeightTotal() const { return maxHeightTotal; }
   // Raise-only: a lower value is ignored.
   void SetMaxHeightTotal(float v) {
@@ -43,6 +52,8 @@ class LevelModel {
   std::vector<FoodController*> foodList;
   std::vector<FoodController*> unDoFoodList;
   LevelDataModel currentLevelData;
+  BoardState board;
+  std::vector<BoardState> boardsBefore;
   float maxHeightTotal = 0;
   float startGameTime = 0;
   int32_t obtainKey = 0;

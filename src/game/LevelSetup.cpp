@@ -1,6 +1,5 @@
 #include "game/LevelSetup.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "board/EndlessLevels.h"
@@ -87,33 +86,19 @@ void LevelSetup::ArrangeFood() {
   LevelModel& level = gm.Level();
   level.FoodList().clear();
   level.UnDoFoodList().clear();
+  level.BoardsBefore().clear();
   gm.LockForSetUp();
 
-  // The level's own copy of the record is trimmed; the catalogue stays as loaded.
-  auto& rows = level.CurrentLevelData().arrange2DList;
-  std::vector<int32_t> removed;
-  for (int32_t c = 0; c < 4; ++c) {
-    const bool empty = std::all_of(rows.begin(), rows.end(), [c](const std::vector<int32_t>& row) {
-      return c >= static_cast<int32_t>(row.size()) || row[c] < 0;
-    });
-    if (empty) removed.push_back(c);
-  }
-  std::vector<std::vector<int32_t>> kept;
-  for (auto& row : rows) {
-    for (auto it = removed.rbegin(); it != removed.rend(); ++it)
-      if (*it < static_cast<int32_t>(row.size())) row.erase(row.begin() + *it);
-    if (std::any_of(row.begin(), row.end(), [](int32_t v) { return v >= 0; })) kept.push_back(row);
-  }
-  rows = kept;
-
-  const int32_t cols = 4 - static_cast<int32_t>(removed.size());
-  const int32_t rowCount = static_cast<int32_t>(rows.size());
+  // The rules lay the record out (columns empty in every row and rows without a piece
+  // dropped); the pieces follow them, row by row, left to right.
+  level.Board() = BoardState::FromLayout(level.CurrentLevelData().arrange2DList);
+  const BoardState& board = level.Board();
+  const int32_t cols = board.Cols();
+  const int32_t rowCount = board.Rows();
   if (gm.gameUI.gameSceneCamera) gm.gameUI.gameSceneCamera->ChangeCameraRootByCol(cols);
-  for (int32_t r = 0; r < rowCount; ++r) {
-    for (int32_t c = 0; c < static_cast<int32_t>(rows[r].size()); ++c) {
-      const ff::Vec3 position(c + 0.5f - cols / 2.0f, rowCount / 2.0f - r - 0.5f, 0);
-      InitFood(rows[r][c], position, r, c);
-    }
+  for (const BoardCell cell : board.OccupiedCells()) {
+    const ff::Vec3 position(cell.col + 0.5f - cols / 2.0f, rowCount / 2.0f - cell.row - 0.5f, 0);
+    InitFood(board.StackAt(cell).front().code, position, cell.row, cell.col);
   }
   gm.SetLockCnt(gm.LockCnt() - 1);
 }

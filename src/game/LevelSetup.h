@@ -23,8 +23,7 @@ class LevelSetup {
   void ResetGame();
   ff::Routine WaitForInterShow(std::function<void()> callback);
   void StartGameShowInterCallback();
-  // One piece per cell of the level's rows, after columns empty in every row and rows
-  // without a piece are dropped.
+  // The board's rules lay the level's rows out, and one piece goes to each occupied cell.
   void ArrangeFood();
   void InitFood(int32_t cubeLabel, ff::Vec3 localPosition, int32_t row, int32_t col);
   // From level 4, every third level, while the player holds fewer than three keys.

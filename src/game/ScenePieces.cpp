@@ -51,4 +51,5 @@ void ScenePieces::DestroyPieces() const {
   for (FoodController* f : level.FoodList()) ff::Node::Destroy(&f->GetNode());
   level.FoodList().clear();
   level.UnDoFoodList().clear();
+  level.BoardsBefore().clear();
 }

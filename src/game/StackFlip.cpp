@@ -1,7 +1,7 @@
 #include "game/StackFlip.h"
 
-#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "board/FoodController.h"
 #include "board/PlateController.h"
@@ -39,13 +39,22 @@ struct StackFlip::FlipMove {
   ff::Weak<FoodController> hold;
   ff::Weak<FoodController> aim;
   ff::Vec3 aimPosition{0};
+  bool takenBack = false;  // the rules take the move back once it has been shown
 };
 
 void StackFlip::FlipHoldFood(MoveDirection slipDirect, FoodController* a) {
   FoodController* h = HoldModel::Instance().Controller();
   // Never under the lock: settling the two stacks would stop a take-back's tweens, and
   // with them the lock release and the undo record's update at its end.
-  if (!h || !a || h == a || !gm.AcceptsInput()) return;
+  if (!h || !a || h == a || !gm.AcceptsInput() || !h->currentRowCol || !a->currentRowCol) return;
+  // The rules make the move; the pieces show what they made.
+  const BoardMove move{h->currentRowCol->Cell(), slipDirect};
+  if (move.To() != a->currentRowCol->Cell()) return;
+  LevelModel& level = gm.Level();
+  BoardState before = level.Board();
+  const BoardState::MoveResult result = level.Board().Apply(move, gm.LvId() <= ApplicationModel::GameLearnMaxLevel);
+  if (result == BoardState::MoveResult::ILLEGAL) return;
+  level.BoardsBefore().push_back(std::move(before));
   gm.SetLockCnt(gm.LockCnt() + 1);
   const ff::Vec3 r = FlipRotation(slipDirect);
   gm.Pieces().SettleRoot(*h);
@@ -65,7 +74,7 @@ void StackFlip::FlipHoldFood(MoveDirection slipDirect, FoodController* a) {
   a->ReceiveFlippedStack(*h);
   gm.SetMaxHeightTotal(a->heightTotal);
   GameEventManager::SendOnFoodFlipEvent(*a->initRowCol, *h->initRowCol);
-  AddUnDoFoodList(h, a);
+  AddUnDoFoodList(h, result);
 
   auto& tw = ff::Tweens();
   ff::Sequence seq = tw.Sequence().SetTarget(&hNode);
@@ -87,24 +96,19 @@ void StackFlip::FlipHoldFood(MoveDirection slipDirect, FoodController* a) {
   h->DisableNewLabel();
   a->DisableNewLabel();
 
-  auto move = std::make_shared<FlipMove>(FlipMove{h, a, p});
-  seq.OnComplete([this, move] {
-    FoodController* aim = move->aim.Get();
+  auto flip = std::make_shared<FlipMove>(FlipMove{h, a, p, result == BoardState::MoveResult::TAKEN_BACK});
+  seq.OnComplete([this, flip] {
+    FoodController* aim = flip->aim.Get();
     if (!aim) return;
-    HoldModel::Instance().SetFood(move->hold.Get() ? &move->hold->GetNode() : nullptr);
-    FlipFoodComplete(aim, move->aimPosition);
+    HoldModel::Instance().SetFood(flip->hold.Get() ? &flip->hold->GetNode() : nullptr);
+    FlipFoodComplete(aim, flip->aimPosition, flip->takenBack);
   });
 }
 
-void StackFlip::AddUnDoFoodList(FoodController* food, FoodController* aim) {
+void StackFlip::AddUnDoFoodList(FoodController* food, BoardState::MoveResult result) {
   LevelModel& level = gm.Level();
   level.UnDoFoodList().push_back(food);
-  for (FoodController* f : level.FoodList())
-    if (f->enableFlip && !CheckFoodEnableSlip(*f)) f->enableFlip = false;
-  const auto& list = level.FoodList();
-  const bool stuck = std::none_of(list.begin(), list.end(), [](const FoodController* f) { return f->enableFlip; });
-  if (stuck && list.size() == level.UnDoFoodList().size() + 1 && food->type == FoodType::COVER &&
-      aim->type == FoodType::COVER) {
+  if (result == BoardState::MoveResult::WON) {
     level.SetPassGame(true);
     GameEventManager::SendOnGamePassEvent();
   }
@@ -112,19 +116,7 @@ void StackFlip::AddUnDoFoodList(FoodController* food, FoodController* aim) {
   if (GameScreens* screens = GameScreens::Current()) screens->SetUndoInteractable(true);
 }
 
-bool StackFlip::CheckFoodEnableSlip(const FoodController& piece) const {
-  if (!piece.currentRowCol) return false;
-  const RowColModel c = *piece.currentRowCol;
-  const RowColModel around[4] = {c.Left(), c.Right(), c.Up(), c.Down()};
-  for (const FoodController* f : gm.Level().FoodList()) {
-    if (!f->currentRowCol) continue;
-    for (const RowColModel& n : around)
-      if (*f->currentRowCol == n) return true;
-  }
-  return false;
-}
-
-void StackFlip::FlipFoodComplete(FoodController* a, ff::Vec3 aimPosition) {
+void StackFlip::FlipFoodComplete(FoodController* a, ff::Vec3 aimPosition, bool takenBack) {
   ff::Node& aNode = a->GetNode();
   if (gm.gameUI.gameEffects) gm.gameUI.gameEffects->PlayEffectFlip(aNode.TransformPoint(aimPosition));
   if (!gm.PassGame()) {
@@ -136,7 +128,7 @@ void StackFlip::FlipFoodComplete(FoodController* a, ff::Vec3 aimPosition) {
   CheckAndFlyFoodObtainKey(a, h);
   HapticsGate::MediumImpact();
   if (GameAudioManager* audio = GameAudioManager::Instance()) audio->PlayFlip();
-  if (!gm.PassGame()) FlipFoodCompleteNormal(a);
+  if (!gm.PassGame()) FlipFoodCompleteNormal(takenBack);
 }
 
 void StackFlip::CheckAndFlyFoodObtainKey(FoodController* aimFood, FoodController* holdFood) {
@@ -150,11 +142,10 @@ void StackFlip::CheckAndFlyFoodObtainKey(FoodController* aimFood, FoodController
     screens->FlyKey(camera->WorldToScreenPoint(k->GetNode().Position()));
 }
 
-void StackFlip::FlipFoodCompleteNormal(FoodController* a) {
+void StackFlip::FlipFoodCompleteNormal(bool takenBack) {
   if (gm.LvId() > ApplicationModel::GameLearnMaxLevel) return;
-  FoodController* h = HoldModel::Instance().Controller();
   LevelModel& level = gm.Level();
-  if (h && a && h->type == FoodType::COVER && a->type == FoodType::COVER && !level.UnDoFoodList().empty()) {
+  if (takenBack && !level.UnDoFoodList().empty()) {
     // A stack closed by both covers that is not the whole level: taken back at once.
     gm.SetLockCnt(gm.LockCnt() + 1);
     gm.TakeBack().RollBackFood(level.UnDoFoodList().back(), [this] {

@@ -1,4 +1,5 @@
 #pragma once
+#include "board/BoardState.h"
 #include "board/MoveDirection.h"
 #include "core/Math.h"
 
@@ -16,14 +17,16 @@ class StackFlip {
 
   explicit StackFlip(GameManager& gm) : gm(gm) {}
 
-  // The held stack onto `aim`'s, in direction `slipDirect`.
+  // The held stack onto `aim`'s, in direction `slipDirect`: the board's rules apply the
+  // move, and the pieces turn over to show what it made.
   void FlipHoldFood(MoveDirection slipDirect, FoodController* aim);
-  void AddUnDoFoodList(FoodController* food, FoodController* aim);
-  // Some stack stands next to this piece's cell.
-  bool CheckFoodEnableSlip(const FoodController& piece) const;
-  void FlipFoodComplete(FoodController* aim, ff::Vec3 aimPosition);
+  // The moved root joins the undo record; a winning move wins the level.
+  void AddUnDoFoodList(FoodController* food, BoardState::MoveResult result);
+  void FlipFoodComplete(FoodController* aim, ff::Vec3 aimPosition, bool takenBack);
   void CheckAndFlyFoodObtainKey(FoodController* aimFood, FoodController* holdFood);
-  void FlipFoodCompleteNormal(FoodController* aim);
+  // On the tutorial levels, a move the rules take back turns back once shown; then the
+  // next hint.
+  void FlipFoodCompleteNormal(bool takenBack);
 
  private:
   struct FlipMove;

@@ -2,13 +2,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "board/FoodController.h"
 #include "game/GameManager.h"
 #include "game/GameScreens.h"
 #include "game/LevelSetup.h"
 #include "game/ScenePieces.h"
-#include "game/StackFlip.h"
 #include "game/TutorialHand.h"
 #include "model/ApplicationModel.h"
 #include "presentation/GameAudioManager.h"
@@ -63,8 +63,11 @@ void TakeBacks::RemoveLastUnDoFoodList() {
   LevelModel& level = gm.Level();
   auto& undo = level.UnDoFoodList();
   if (!undo.empty()) undo.pop_back();
-  for (FoodController* f : level.FoodList())
-    if (!f->enableFlip && gm.Flips().CheckFoodEnableSlip(*f)) f->enableFlip = true;
+  auto& boards = level.BoardsBefore();
+  if (!boards.empty()) {
+    level.Board() = std::move(boards.back());
+    boards.pop_back();
+  }
   if (GameScreens* screens = GameScreens::Current(); undo.empty() && screens) screens->SetUndoInteractable(false);
 }
 

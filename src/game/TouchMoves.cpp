@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/BoardMove.h"
 #include "board/FoodController.h"
 #include "game/GameManager.h"
 #include "game/HoldModel.h"
@@ -68,22 +69,22 @@ void TouchMoves::TouchEnd() { HoldModel::Instance().isHold = false; }
 FoodController* TouchMoves::GetAimFood(MoveDirection& slipDirect, float a) {
   FoodController* held = HoldModel::Instance().Controller();
   if (!held || !held->currentRowCol) return nullptr;
-  const RowColModel s = *held->currentRowCol;
-  RowColModel cell(-1, -1);
+  MoveDirection aimed = MoveDirection::UNKNOWN;
   if (a > -40 && a < 40) {
-    cell = s.Up();
-    slipDirect = MoveDirection::UP;
+    aimed = MoveDirection::UP;
   } else if (a > 50 && a < 130) {
-    cell = s.Right();
-    slipDirect = MoveDirection::RIGHT;
+    aimed = MoveDirection::RIGHT;
   } else if (a > -130 && a < -50) {
-    cell = s.Left();
-    slipDirect = MoveDirection::LEFT;
+    aimed = MoveDirection::LEFT;
   } else if (a < -140 || a > 140) {
-    cell = s.Down();
-    slipDirect = MoveDirection::DOWN;
+    aimed = MoveDirection::DOWN;
   }
-  return gm.Pieces().RootAt(cell);
+  if (aimed == MoveDirection::UNKNOWN) return nullptr;
+  slipDirect = aimed;
+  // The rules say whether the swipe is a move; the piece it lands on is the scene's.
+  const BoardMove move{held->currentRowCol->Cell(), aimed};
+  if (!gm.Level().Board().CanMove(move)) return nullptr;
+  return gm.Pieces().RootAt(RowColModel(move.To()));
 }
 
 void TouchMoves::WobbleWithoutTarget(MoveDirection slipDirect) {

@@ -1,7 +1,10 @@
 #include "game/TutorialHand.h"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "board/BoardState.h"
 #include "board/FoodController.h"
 #include "board/GameLearnController.h"
 #include "game/GameManager.h"
@@ -35,43 +38,26 @@ void TutorialHand::LearnPlayHint() {
 }
 
 bool TutorialHand::CheckLearnAndSetStartAndEnd(FoodController*& start, FoodController*& end) const {
-  const auto& list = gm.Level().FoodList();
-  std::vector<FoodController*> roots;
-  for (FoodController* f : list)
-    if (f->type == FoodType::NORMAL && f->IsRoot()) roots.push_back(f);
-  if (roots.empty()) {
-    std::vector<FoodController*> covers;
-    for (FoodController* f : list)
-      if (f->type == FoodType::COVER) covers.push_back(f);
-    if (covers.size() != 2) return false;
-    start = covers[0];
-    end = covers[1];
-    return true;
-  }
-  for (FoodController* c : roots) {
-    for (MoveDirection d : kMoveDirections) {
-      if (CheckEnableFlipLearnStartSpecifyDirectNeighbor(d, c, end)) {
-        start = c;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-bool TutorialHand::CheckEnableFlipLearnStartSpecifyDirectNeighbor(MoveDirection direct, const FoodController* start,
-                                                                  FoodController*& end) const {
-  if (!start || !start->currentRowCol || direct == MoveDirection::UNKNOWN) return false;
-  const RowColModel s = *start->currentRowCol;
+  const BoardState& board = gm.Level().Board();
+  const std::optional<BoardState::Hint> hint = board.TutorialHint();
+  if (!hint) return false;
   const ScenePieces& pieces = gm.Pieces();
-  FoodController* e = pieces.RootAt(s.Neighbour(direct));
-  if (!e) return false;
-  const RowColModel n = *e->currentRowCol;
-  for (const RowColModel& c : {n.Left(), n.Right(), n.Up(), n.Down()}) {
-    if (c != s && pieces.RootAt(c)) {
-      end = e;
-      return true;
-    }
+  if (!board.StackAt(hint->start).front().IsCover()) {
+    // A food root's stack onto its neighbour: the hand goes from root to root.
+    start = pieces.RootAt(RowColModel(hint->start));
+    end = pieces.RootAt(RowColModel(hint->end));
+    return start && end;
   }
-  return false;
+  // Only covers stand at the roots: the hand goes from the first cover to the second,
+  // wherever they lie in their stacks.
+  std::vector<BoardCell> covers;
+  for (const BoardCell cell : {hint->start, hint->end})
+    for (const BoardPiece& p : board.StackAt(cell))
+      if (p.IsCover()) covers.push_back(p.initCell);
+  std::sort(covers.begin(), covers.end(),
+            [](BoardCell x, BoardCell y) { return x.row != y.row ? x.row < y.row : x.col < y.col; });
+  if (covers.empty()) return false;
+  start = pieces.ByInitCell(RowColModel(covers.front()));
+  end = pieces.ByInitCell(RowColModel(covers.back()));
+  return start && end;
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include "board/MoveDirection.h"
 #include "routine/Routine.h"
 
 class FoodController;
@@ -17,9 +16,8 @@ class TutorialHand {
   ff::Routine PlayLearn();
   void LearnStop();
   void LearnPlayHint();
+  // The board's rules choose the hint; the hand shows it on the pieces.
   bool CheckLearnAndSetStartAndEnd(FoodController*& start, FoodController*& end) const;
-  bool CheckEnableFlipLearnStartSpecifyDirectNeighbor(MoveDirection direct, const FoodController* start,
-                                                      FoodController*& end) const;
 
  private:
   GameManager& gm;

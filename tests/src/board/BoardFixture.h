@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardState.h"
 #include "board/FoodController.h"
 #include "board/PlateController.h"
 #include "game/GameManager.h"
@@ -204,6 +205,46 @@ struct BoardFixture : ::testing::Test {
       if (f->IsRoot()) roots += f->heightTotal;
     EXPECT_NEAR(roots, sumAll, 1e-4f);
     ExpectUndoRecordMatchesBoard();
+    ExpectSceneMatchesRules();
+  }
+
+  // The stacks the scene shows are the rules' stacks: read from the nodes alone (which
+  // pieces hang together, their order along the stack and which way up each lies against
+  // its stack's bottom piece), every cell holds what Board() holds there, bottom to top,
+  // and the pieces' cells agree. Holds at rest, and after a winning flip has landed.
+  void ExpectSceneMatchesRules() {
+    SCOPED_TRACE("scene against the rules");
+    const BoardState& board = gm->Level().Board();
+    size_t shown = 0;
+    for (const BoardCell cell : board.OccupiedCells()) {
+      const RowColModel home(cell);
+      const auto bottom = std::find_if(Pieces().begin(), Pieces().end(),
+                                       [&](const FoodController* f) { return f->initRowCol == home; });
+      ASSERT_NE(bottom, Pieces().end()) << "no piece was laid out in " << cell.ToString();
+      const ff::Node& base = (*bottom)->GetNode();
+      std::vector<const FoodController*> stack;
+      for (const FoodController* f : Pieces())
+        if (BoardChildOf(f) == BoardChildOf(*bottom)) stack.push_back(f);
+      // Stacks grow along the bottom piece's -z.
+      auto height = [&](const FoodController* f) {
+        return -glm::dot(f->GetNode().Position() - base.Position(), base.Forward());
+      };
+      std::sort(stack.begin(), stack.end(), [&](auto* a, auto* b) { return height(a) < height(b); });
+      // Each piece as the cell it was laid out in, C for a cover, and ^ upside down.
+      auto text = [](BoardCell init, bool cover, bool upsideDown) {
+        return init.ToString() + (cover ? "C" : "") + (upsideDown ? "^" : "");
+      };
+      std::vector<std::string> seen, rules;
+      for (const FoodController* f : stack) {
+        seen.push_back(text(f->initRowCol->Cell(), f->type == FoodType::COVER,
+                            glm::dot(f->GetNode().Forward(), base.Forward()) < 0));
+        EXPECT_EQ(f->currentRowCol, home) << f->GetNode().Name();
+      }
+      for (const BoardPiece& p : board.StackAt(cell)) rules.push_back(text(p.initCell, p.IsCover(), p.upsideDown));
+      EXPECT_EQ(seen, rules) << "stack in " << cell.ToString();
+      shown += stack.size();
+    }
+    EXPECT_EQ(shown, Pieces().size()) << "pieces in no stack of the rules";
   }
 
   // The undo record is the board's history, last move last: each entry a moved root lying
