@@ -34,7 +34,7 @@ bool VideoReady() {
 }  // namespace
 
 BoardState GamePageHint::StartOf(const LevelModel& level) {
-  // The level's rows were trimmed by the set-up: its cells are the board's own.
+  // The record as the set-up laid it out: the rules trim it to the board's own cells.
   return BoardState::FromLayout(level.CurrentLevelData().arrange2DList);
 }
 
