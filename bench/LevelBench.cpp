@@ -98,7 +98,7 @@ static void BM_HintWorstCase(benchmark::State& state) {
         std::vector<BoardMove> made;
         while (true) {
           const auto t0 = std::chrono::steady_clock::now();
-          const HintAdvice advice = HintAdvisor::Advise(start, made, false);
+          const HintAdvice advice = HintAdvisor::AdviseAfter(start, made, false);
           hints.push_back(MillisSince(t0));
           stuck += advice.kind == HintAdvice::Kind::UNDO || advice.kind == HintAdvice::Kind::RESET;
           const std::vector<BoardMove> legal = now.LegalMoves(false);

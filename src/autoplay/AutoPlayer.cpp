@@ -182,9 +182,7 @@ bool AutoPlayer::CheckHint(const GameManager& gm) {
   hintChecked = true;
   const HintAdvice& shown = *hint->Shown();
   const bool tutorial = gm.LvId() <= ApplicationModel::GameLearnMaxLevel;
-  BoardState state = GamePageHint::StartOf(gm.Level());
-  for (const BoardMove& m : GamePageHint::MovesOf(gm.Level())) state.Apply(m, tutorial);
-  LevelSolver solver(state, tutorial);
+  LevelSolver solver(gm.Level().Board(), tutorial);
   const std::vector<BoardMove> winning = solver.WinningMoves();
   const bool begins = shown.Solvable() && std::find(winning.begin(), winning.end(), shown.move) != winning.end();
   const int32_t spent = hintCoins - ApplicationModel::User().MoneyCount();

@@ -10,18 +10,21 @@ bool Winnable(const BoardState& state, bool tutorial) {
 
 }  // namespace
 
-HintAdvice HintAdvisor::Advise(const BoardState& start, const std::vector<BoardMove>& made, bool tutorial,
-                               const Touchable& touchable) {
-  // The boards after each recorded move: history[k] is the board after k moves.
-  std::vector<BoardState> history{start};
-  history.reserve(made.size() + 1);
+HintAdvice HintAdvisor::AdviseAfter(const BoardState& start, const std::vector<BoardMove>& made, bool tutorial,
+                                    const Touchable& touchable) {
+  std::vector<BoardState> before;
+  before.reserve(made.size());
+  BoardState now = start;
   for (const BoardMove& m : made) {
-    history.push_back(history.back());
-    history.back().Apply(m, tutorial);
+    before.push_back(now);
+    now.Apply(m, tutorial);
   }
+  return Advise(now, before, tutorial, touchable);
+}
 
+HintAdvice HintAdvisor::Advise(const BoardState& now, const std::vector<BoardState>& before, bool tutorial,
+                               const Touchable& touchable) {
   HintAdvice advice;
-  const BoardState& now = history.back();
   if (now.IsWon()) return advice;
   const std::vector<BoardMove> winning = LevelSolver(now, tutorial).WinningMoves();
   if (!winning.empty()) {
@@ -38,10 +41,10 @@ HintAdvice HintAdvisor::Advise(const BoardState& start, const std::vector<BoardM
     return advice;
   }
 
-  // Stuck: the latest earlier board that can still be won.
-  const auto moves = static_cast<int32_t>(made.size());
+  // Stuck: the latest earlier board that can still be won. before[k] stands after k moves.
+  const auto moves = static_cast<int32_t>(before.size());
   for (int32_t k = moves - 1; k >= 0; --k) {
-    if (!Winnable(history[k], tutorial)) continue;
+    if (!Winnable(before[k], tutorial)) continue;
     advice.takeBacks = moves - k;
     // Back to the start takes one reset; a single undo is the same and is the button at hand.
     advice.kind = k == 0 && moves > 1 ? HintAdvice::Kind::RESET : HintAdvice::Kind::UNDO;

@@ -31,9 +31,12 @@ class HintAdvisor {
   // hide one from every touch.)
   using Touchable = std::function<bool(const BoardMove&)>;
 
-  // `start`: the level as laid out; `made`: the moves recorded since, oldest first (the undo
-  // record; a move the tutorial rule took back is not in it). Among the winning moves the
-  // first that `touchable` accepts is hinted, the solver's own first when it accepts none.
-  static HintAdvice Advise(const BoardState& start, const std::vector<BoardMove>& made, bool tutorial,
+  // `now`: the board as it stands; `before`: the board before each move of the undo record,
+  // oldest first (a move the tutorial rule took back is not in it). Among the winning moves
+  // the first that `touchable` accepts is hinted, the solver's own first when it accepts none.
+  static HintAdvice Advise(const BoardState& now, const std::vector<BoardState>& before, bool tutorial,
                            const Touchable& touchable = {});
+  // The same from the level as laid out and the moves recorded since, oldest first.
+  static HintAdvice AdviseAfter(const BoardState& start, const std::vector<BoardMove>& made, bool tutorial,
+                                const Touchable& touchable = {});
 };

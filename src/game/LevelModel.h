@@ -35,6 +35,7 @@ class LevelModel {
   const BoardState& Board() const { return board; }
   // The board before each move of the undo record, oldest first.
   std::vector<BoardState>& BoardsBefore() { return boardsBefore; }
+  const std::vector<BoardState>& BoardsBefore() const { return boardsBefore; }
   float MaxHeightTotal() const { return maxHeightTotal; }
   // Raise-only: a lower value is ignored.
   void SetMaxHeightTotal(float v) {

@@ -4,10 +4,10 @@
 
 #include "board/FoodController.h"
 #include "board/GameLearnController.h"
-#include "game/GameManager.h"
-#include "game/TouchReach.h"
 #include "board/LevelSolver.h"
 #include "board/RowColModel.h"
+#include "game/GameManager.h"
+#include "game/TouchReach.h"
 #include "model/ApplicationModel.h"
 #include "model/GameEventManager.h"
 #include "model/UserDataModel.h"
@@ -33,21 +33,6 @@ bool VideoReady() {
 
 }  // namespace
 
-BoardState GamePageHint::StartOf(const LevelModel& level) {
-  // The record as the set-up laid it out: the rules trim it to the board's own cells.
-  return BoardState::FromLayout(level.CurrentLevelData().arrange2DList);
-}
-
-std::vector<BoardMove> GamePageHint::MovesOf(const LevelModel& level) {
-  std::vector<BoardMove> moves;
-  for (const FoodController* p : level.UnDoFoodList()) {
-    if (!p->initRowCol || !p->parentRowCol) continue;
-    const RowColModel home = *p->initRowCol;
-    moves.push_back({home.Cell(), p->parentRowCol->GetDirectWithSelf(home)});
-  }
-  return moves;
-}
-
 HintAdvice GamePageHint::Advise() {
   const GameManager* gm = GameManager::Instance();
   if (!gm) return {};
@@ -57,7 +42,7 @@ HintAdvice GamePageHint::Advise() {
     const FoodController* root = gm->RootAt(RowColModel(m.from));
     return root && TouchReach::PointOn(*root).has_value();
   };
-  return HintAdvisor::Advise(StartOf(level), MovesOf(level), LevelSolver::IsTutorialLevel(gm->LvId()), touchable);
+  return HintAdvisor::Advise(level.Board(), level.BoardsBefore(), LevelSolver::IsTutorialLevel(gm->LvId()), touchable);
 }
 
 void GamePageHint::Awake() {
@@ -142,6 +127,7 @@ void GamePageHint::Give(const std::string& how) {
     case HintAdvice::Kind::NONE: return;
   }
   shown_ = advice;
+  boardAtShow_ = gm->Level().Board();
   movesAtShow_ = gm->MovesMade();
   freeHow_ = how;
   RefreshBadge();
@@ -203,8 +189,9 @@ void GamePageHint::Update() {
   const GameManager* gm = GameManager::Instance();
   if (!shown_ || !gm || gm->MovesMade() == movesAtShow_) return;
   if (gm->MovesMade() == movesAtShow_ + 1 && shown_->kind == HintAdvice::Kind::MOVE) {
-    const std::vector<BoardMove> moves = MovesOf(gm->Level());
-    if (!moves.empty() && moves.back() == shown_->move) free_ = true;
+    BoardState hinted = boardAtShow_;
+    hinted.Apply(shown_->move, LevelSolver::IsTutorialLevel(gm->LvId()));
+    if (hinted == gm->Level().Board()) free_ = true;
   } else if (gm->MovesMade() < movesAtShow_ && shown_->kind != HintAdvice::Kind::MOVE) {
     free_ = true;
   }

@@ -2,9 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "board/BoardMove.h"
 #include "board/BoardState.h"
 #include "board/HintAdvisor.h"
 #include "scene/Component.h"
@@ -15,7 +13,6 @@ class Image;
 class Node;
 class Text;
 }  // namespace ff
-class LevelModel;
 
 // The HUD's hint button. A tap shows, with the tutorial hand, the next move of a shortest
 // solution of the board as it stands; on a board that can no longer be won the hand taps
@@ -55,9 +52,6 @@ class GamePageHint : public ff::Component {
   const std::optional<HintAdvice>& Shown() const { return shown_; }
   bool NextIsFree() const { return free_; }
 
-  // The board as the level was laid out, and the moves recorded on it since (oldest first).
-  static BoardState StartOf(const LevelModel& level);
-  static std::vector<BoardMove> MovesOf(const LevelModel& level);
   // The hint for the board of the running level as it stands, of the moves that win the
   // first whose stack a finger can reach.
   static HintAdvice Advise();
@@ -77,6 +71,7 @@ class GamePageHint : public ff::Component {
   void OnGamePass() { Hide(); }
 
   std::optional<HintAdvice> shown_;
+  BoardState boardAtShow_;
   int32_t movesAtShow_ = 0;
   bool free_ = false;
   std::string freeHow_;  // how the hint that earned the free one was paid

@@ -53,7 +53,7 @@ TEST(HintAdvisor, AStuckBoardPointsAtUndoOrAtResetWhenOnlyTheStartCanBeWon) {
   for (const Case& c : cases) {
     const BoardState start = BoardState::FromLayout(c.layout);
     ASSERT_TRUE(Winnable(start)) << c.name;
-    const HintAdvice a = HintAdvisor::Advise(start, c.made, false);
+    const HintAdvice a = HintAdvisor::AdviseAfter(start, c.made, false);
     EXPECT_EQ(a.kind, c.kind) << c.name;
     EXPECT_EQ(a.takeBacks, c.takeBacks) << c.name;
     EXPECT_FALSE(a.Solvable()) << c.name;
@@ -71,14 +71,14 @@ TEST(HintAdvisor, FollowingTheHintWinsEveryCatalogueLevelByAShortestPath) {
     std::vector<BoardMove> made;
     BoardState now = start;
     while (!now.IsWon() && made.size() < static_cast<size_t>(start.StackCount())) {
-      const HintAdvice a = HintAdvisor::Advise(start, made, tutorial);
+      const HintAdvice a = HintAdvisor::AdviseAfter(start, made, tutorial);
       ASSERT_EQ(a.kind, Kind::MOVE) << "level " << number << " after " << made.size() << " moves";
       ASSERT_NE(now.Apply(a.move, tutorial), BoardState::MoveResult::ILLEGAL) << "level " << number;
       made.push_back(a.move);
     }
     EXPECT_TRUE(now.IsWon()) << "level " << number;
     EXPECT_EQ(made.size(), static_cast<size_t>(start.StackCount() - 1)) << "level " << number;
-    EXPECT_EQ(HintAdvisor::Advise(start, made, tutorial).kind, Kind::NONE) << "level " << number;
+    EXPECT_EQ(HintAdvisor::AdviseAfter(start, made, tutorial).kind, Kind::NONE) << "level " << number;
   }
 }
 
@@ -96,7 +96,7 @@ TEST(HintAdvisor, OnRandomlyPlayedBoardsTheAdviceIsTheNearestWayOn) {
       std::vector<BoardMove> made;
       BoardState now = start;
       while (true) {
-        const HintAdvice a = HintAdvisor::Advise(start, made, false);
+        const HintAdvice a = HintAdvisor::AdviseAfter(start, made, false);
         if (Winnable(now)) {
           ASSERT_EQ(a.kind, now.IsWon() ? Kind::NONE : Kind::MOVE);
           if (a.kind == Kind::MOVE) {
@@ -134,11 +134,11 @@ TEST(HintAdvisor, PrefersAWinningMoveThePlayerCanTouch) {
   const BoardState start = BoardState::FromLayout({{F, C, C, F}});
   const std::vector<BoardMove> winning = LevelSolver(start, false).WinningMoves();
   ASSERT_EQ(winning.size(), 2u);
-  EXPECT_EQ(HintAdvisor::Advise(start, {}, false).move, winning[0]);
+  EXPECT_EQ(HintAdvisor::AdviseAfter(start, {}, false).move, winning[0]);
   const auto notFirst = [&](const BoardMove& m) { return !(m == winning[0]); };
-  EXPECT_EQ(HintAdvisor::Advise(start, {}, false, notFirst).move, winning[1]);
+  EXPECT_EQ(HintAdvisor::AdviseAfter(start, {}, false, notFirst).move, winning[1]);
   // Nothing in reach: the solver's first all the same.
-  EXPECT_EQ(HintAdvisor::Advise(start, {}, false, [](const BoardMove&) { return false; }).move, winning[0]);
+  EXPECT_EQ(HintAdvisor::AdviseAfter(start, {}, false, [](const BoardMove&) { return false; }).move, winning[0]);
 }
 
 }  // namespace

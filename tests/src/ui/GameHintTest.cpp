@@ -52,11 +52,7 @@ struct GameHintTest : GameSceneFixture {
   GameLearnController& Hand() { return *Board().gameLearn; }
   ff::Node* Find(const char* name) { return app->Scenes().ActiveScene()->Find("Canvas")->FindInDescendants(name); }
   void TapHint() { TapNode(&hint->hintBtn->GetNode()); }
-  BoardState Now() const {
-    BoardState b = GamePageHint::StartOf(GameManager::Instance()->Level());
-    for (const BoardMove& m : GamePageHint::MovesOf(GameManager::Instance()->Level())) b.Apply(m, false);
-    return b;
-  }
+  BoardState Now() const { return GameManager::Instance()->Level().Board(); }
 
   void Play(const BoardMove& m) {
     static const std::pair<MoveDirection, ff::Vec2> kScreen[] = {
