@@ -99,8 +99,16 @@ TEST_F(GameHintTest, AVideoHintShowsTheNextSwipeUntilAMoveAndFollowingItMakesThe
   EXPECT_TRUE(hint->videoBadge->ActiveSelf());
   EXPECT_FALSE(hint->coinBadge->ActiveSelf());
 
+  // A video closed before its end gives no hint and logs none.
   TapHint();
   ASSERT_EQ(ads->shown.size(), 1u);
+  ads->Skipped();
+  app->RunFrames(2);
+  EXPECT_FALSE(Hand().Playing());
+  EXPECT_TRUE(HintEvents().empty());
+
+  TapHint();
+  ASSERT_EQ(ads->shown.size(), 2u);
   EXPECT_FALSE(Hand().Playing());  // only once the video has been watched
   bool showLogged = false;
   for (const auto& e : analytics.events) {
@@ -121,7 +129,7 @@ TEST_F(GameHintTest, AVideoHintShowsTheNextSwipeUntilAMoveAndFollowingItMakesThe
 
   // Tapping again while the hand shows costs nothing and asks for nothing.
   TapHint();
-  EXPECT_EQ(ads->shown.size(), 1u);
+  EXPECT_EQ(ads->shown.size(), 2u);
   EXPECT_EQ(HintEvents().size(), 1u);
 
   // The hinted swipe, through the pointer: the hand goes, the next hint is free.
@@ -132,7 +140,7 @@ TEST_F(GameHintTest, AVideoHintShowsTheNextSwipeUntilAMoveAndFollowingItMakesThe
   EXPECT_TRUE(hint->freeBadge->ActiveSelf());
   EXPECT_FALSE(hint->videoBadge->ActiveSelf());
   TapHint();
-  EXPECT_EQ(ads->shown.size(), 1u);
+  EXPECT_EQ(ads->shown.size(), 2u);
   const HintAdvice second = GamePageHint::Advise();
   ExpectHandShows(second.move);
   ASSERT_EQ(HintEvents().size(), 2u);
