@@ -1,5 +1,7 @@
 #include "services/ads/AdCardsLayout.h"
 
+#include <algorithm>
+
 #include "presentation/LocalText.h"
 #include "presentation/UiElement.h"
 #include "presentation/icons/Icons.h"
@@ -31,16 +33,21 @@ ff::Text* Label(ff::Node* n, float size, Color color, TextAnchor align = TextAnc
   return t;
 }
 
-// The small "Ad" mark every house ad carries.
+// The small "Ad" mark every house ad carries. A longer word ("Anzeige", "Reklama") widens
+// it to the right, its left edge staying put, so the word keeps its size.
 void AdBadge(ff::Node* parent, Vec2 anchor, Vec2 position, float scale = 1) {
-  ff::Node* n = UiElement(parent, "AdBadge", anchor, {84 * scale, 48 * scale}, position);
+  const Vec2 size{84 * scale, 48 * scale};
+  ff::Node* n = UiElement(parent, "AdBadge", anchor, size, position);
   auto* bg = Picture(n);
   bg->SetCornerRadius(14 * scale);
   bg->SetColor(UiTheme::kMustard);
   bg->SetOutline(UiTheme::kWhite, 3 * scale);
   ff::Node* t = n->CreateChild("Text");
   t->AddComponent<ff::RectTransform>()->Stretch();
-  LocalText::Set(Label(t, 32 * scale, UiTheme::kChocolate), "ad.mark");
+  ff::Text* word = LocalText::Set(Label(t, 32 * scale, UiTheme::kChocolate), "ad.mark");
+  const float width = std::max(size.x, word->PreferredWidth() + 28 * scale);
+  ff::RectTransform::Of(n)->SetSizeDelta({width, size.y});
+  ff::RectTransform::Of(n)->SetAnchoredPosition(position + Vec2((width - size.x) / 2, 0));
 }
 
 // A round close button; `count` is the number shown before it can be pressed.

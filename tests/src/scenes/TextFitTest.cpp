@@ -100,15 +100,26 @@ TEST_P(TextFitTest, EveryTextFitsItsBoxInEveryLanguage) {
   }
 }
 
-// Every house ad of the shipped configuration, on the banner and on both full-screen cards.
+// Every house ad of the shipped configuration, on the banner and on both full-screen cards,
+// built in each language as the game builds them in the player's; the ad mark's word keeps
+// its whole size.
 TEST_P(TextFitTest, EveryHouseAdFitsTheBannerAndTheCardsInEveryLanguage) {
   std::string error;
   const std::optional<Ad::AdConfig> config = Ad::AdConfig::Parse(*ff::Resources::LoadText("Json/cfg/AdCfg"), error);
   ASSERT_TRUE(config) << error;
-  AdOverlay* overlay = AdOverlay::Create(*app->Scenes().ActiveScene()->CreateNode("Ads"));
-  const AdCardsView& v = overlay->View();
   for (const Texts::Language& lang : Texts::Languages()) {
     ASSERT_TRUE(Texts::Use(lang.code, error)) << error;
+    AdOverlay* overlay = AdOverlay::Create(*app->Scenes().ActiveScene()->CreateNode(std::string("Ads ") + lang.code));
+    const AdCardsView& v = overlay->View();
+    std::vector<ff::Text*> texts;
+    overlay->GetNode().GetComponentsInChildren(texts, true);
+    int marks = 0;
+    for (const ff::Text* t : texts)
+      if (t->GetNode().Parent()->Name() == "AdBadge") {
+        ++marks;
+        EXPECT_GE(t->FitScale(), 1.0f) << lang.code << " " << Where(t) << ": \"" << t->GetText() << "\"";
+      }
+    EXPECT_EQ(marks, 3);
     for (const Ad::Creative& c : config->creatives) {
       EXPECT_TRUE(Texts::Has(c.title) && Texts::Has(c.body) && Texts::Has(c.cta)) << c.title;
       overlay->ShowBanner(c, config->bannerHeightPoints, {});

@@ -8,6 +8,7 @@
 #include "audio/AudioSystem.h"
 #include "model/ApplicationModel.h"
 #include "model/LevelDataModel.h"
+#include "model/Texts.h"
 #include "model/UserDataModel.h"
 #include "platform/App.h"
 #include "platform/MainThreadDispatcher.h"
@@ -27,7 +28,8 @@
 
 // With FF_REWARD_SHEET=<folder>, draws each reward screen in the real game scene through
 // SDL's offscreen driver at two phone sizes and writes <folder>/<screen>-<w>x<h>.png, for
-// looking at them; without it there is nothing to do.
+// looking at them; without it there is nothing to do. FF_SHEET_LANG=<code> draws them in
+// that language (else English).
 
 // The real GL driver runs in-process here; Mesa keeps a few allocations past its unload at
 // exit, which a sanitizer build would report as leaks of this binary. Leak checking is off
@@ -54,6 +56,7 @@ TEST_P(RewardSheet, WritesEachScreen) {
   ff::Resources::SetDataDir(std::string(FF_SOURCE_DIR) + "/data");
   FoodModelFactory::Register();
   std::string error;
+  ASSERT_TRUE(Texts::Use(std::getenv("FF_SHEET_LANG") ? std::getenv("FF_SHEET_LANG") : Texts::kEnglish, error)) << error;
   ApplicationModel::foodList.clear();
   ASSERT_TRUE(ApplicationModel::ParseFoodCatalog(*ff::Resources::LoadText(ApplicationModel::kFoodCatalogPath),
                                                  ApplicationModel::foodList, error));
@@ -127,6 +130,7 @@ TEST_P(RewardSheet, WritesEachScreen) {
     while (ff::MainThreadDispatcher::Pending()) app.RunFrames(1);
   }
   BriskADManager::ResetForTests();
+  Texts::Use(Texts::kEnglish, error);
   ff::Resources::SetDataDir("");
   UserDataModel::ResetInstance();
   ApplicationModel::userData = nullptr;
