@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <optional>
@@ -15,6 +16,13 @@
 #include "services/ads/AdOverlay.h"
 #include "support/GameSceneFixture.h"
 #include "ui/Text.h"
+#include "ui/game/GamePassPage.h"
+#include "ui/pages/FoodPage.h"
+#include "ui/pages/GameKeyRewardPage.h"
+#include "ui/pages/GameSurpriseGiftPage.h"
+#include "ui/pages/SettingPage.h"
+#include "ui/pages/SlidePanel.h"
+#include "ui/pages/PageManager.h"
 
 namespace {
 
@@ -135,6 +143,73 @@ TEST_P(TextFitTest, EveryHouseAdFitsTheBannerAndTheCardsInEveryLanguage) {
         ExpectFits(lang.code, t);
       overlay->Dismiss();
       overlay->HideBanner();
+    }
+  }
+}
+
+// The screen rectangle a text's words cover, at the size it is drawn, placed by its
+// alignment in its box (the line's full height less a little of the font's own leading).
+ff::UiRect Inked(ff::Text* t) {
+  const ff::UiRect box = t->Rect()->ScreenRect();
+  const float perUnit = box.width / t->Rect()->Size().x;
+  const float scale = std::clamp(t->FitScale(), ff::Text::kFitFloor, 1.0f) * perUnit;
+  const float w = std::min(box.width, t->PreferredWidth() * scale);
+  const float h = std::min(box.height, t->PreferredHeight() * scale * 0.85f);
+  const int a = static_cast<int>(t->Alignment());
+  const float x = a % 3 == 0 ? box.x : a % 3 == 1 ? box.x + (box.width - w) / 2 : box.XMax() - w;
+  const float y = a / 3 == 0 ? box.YMax() - h : a / 3 == 1 ? box.y + (box.height - h) / 2 : box.y;
+  return {x, y, w, h};
+}
+
+// No two texts shown on a screen run over each other.
+void ExpectNoOverlaps(const std::string& lang, const std::string& screen, ff::Node& root) {
+  std::vector<ff::Text*> all, shown;
+  root.GetComponentsInChildren(all, false);
+  for (ff::Text* t : all)
+    if (t->GetNode().ActiveInHierarchy() && !t->GetText().empty()) shown.push_back(t);
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const ff::UiRect a = Inked(shown[i]), b = Inked(shown[j]);
+      const bool apart = a.XMax() <= b.x || b.XMax() <= a.x || a.YMax() <= b.y || b.YMax() <= a.y;
+      EXPECT_TRUE(apart) << lang << " " << screen << ": \"" << shown[i]->GetText() << "\" (" << Where(shown[i])
+                         << ") runs over \"" << shown[j]->GetText() << "\" (" << Where(shown[j]) << ")";
+    }
+}
+
+// The HUD and each page opened over it, in every language: no text runs over another.
+TEST_P(TextFitTest, NoTextRunsOverAnotherOnAnyScreenInEveryLanguage) {
+  ASSERT_TRUE(Settle());
+  PageManager& pm = *PageManager::Instance();
+  ApplicationModel::User().SetMoneyCount(99999);
+  ApplicationModel::User().SetKeyCount(3);
+  struct Screen {
+    const char* name;
+    ff::Component* page;
+    std::function<void()> open, close;
+  };
+  const Screen screens[] = {
+      {"settings", pm.settingPage, [&] { pm.settingPage->Open(); }, [&] { pm.settingPage->slide->CloseNow(); }},
+      {"food", pm.foodPage, [&] { pm.foodPage->Open(); }, [&] { pm.foodPage->Close(); }},
+      {"level complete", pm.gamePassPage, [&] { pm.gamePassPage->Open(); }, [&] { pm.gamePassPage->Close(); }},
+      {"chests", pm.keyRewardPage, [&] { pm.keyRewardPage->Open(); }, [&] { pm.keyRewardPage->Close(); }},
+      {"surprise gift", pm.surpriseGiftPage, [&] { pm.surpriseGiftPage->Open(); },
+       [&] { pm.surpriseGiftPage->Close(); }},
+  };
+  std::string error;
+  // The HUD first: the reward screens hide its bottom row until the next level.
+  for (const Texts::Language& lang : Texts::Languages()) {
+    ASSERT_TRUE(Texts::Use(lang.code, error)) << error;
+    app->RunFrames(2);
+    ExpectNoOverlaps(lang.code, "HUD", *app->Scenes().ActiveScene()->Find("Canvas")->FindInDescendants("GamePage"));
+  }
+  for (const Texts::Language& lang : Texts::Languages()) {
+    ASSERT_TRUE(Texts::Use(lang.code, error)) << error;
+    for (const Screen& s : screens) {
+      s.open();
+      Seconds(1.5f);
+      ExpectNoOverlaps(lang.code, s.name, s.page->GetNode());
+      s.close();
+      Seconds(1);
     }
   }
 }
