@@ -195,7 +195,7 @@ std::string Texts::Number(std::string_view code, long long n) {
   // The separators of each language's usual number format: French a narrow no-break space,
   // Polish a no-break space, English a comma, the others a full stop.
   const char* mark = code == "en" ? "," : code == "fr" ? "\u202F" : code == "pl" ? "\u00A0" : ".";
-  const size_t minimum = code == "pl" || code == "es" ? 5 : 4;  // digits before the first group
+  const size_t minimum = code == "pl" || code == "es" ? 5 : 4;  // the fewest digits that are grouped
   std::string digits = std::to_string(n < 0 ? -(n + 1) + 1ULL : static_cast<unsigned long long>(n));
   if (digits.size() >= minimum)
     for (size_t at = digits.size() - 3; at > 0; at = at > 3 ? at - 3 : 0) digits.insert(at, mark);
