@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev ca-certificates libssl-dev libfmt-dev nlohmann-json3-dev libglm-dev libstb-dev
   fonts-quicksand fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth
+  xvfb xauth x11-utils
 )
 [[ "${1:-}" == "--web" ]] && packages+=("${web_packages[@]}")
 missing_of() {

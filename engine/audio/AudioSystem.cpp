@@ -27,7 +27,7 @@ bool AudioSystem::OpenDevice() {
   std::string error;
   auto device = SdlAudioBackend::Open(error);
   if (!device) {
-    Log::Warning("no sound device ({}); sounds are silent", error);
+    Log::Alert("no sound device ({}); the game runs silent", error);
     return false;
   }
   SetBackend(std::move(device));
@@ -118,7 +118,7 @@ void AudioSystem::HandOver(uint64_t generation) {
   if (o.device)
     SetBackend(std::move(o.device));
   else if (!o.error.empty())
-    Log::Warning("no sound device ({}); sounds are silent", o.error);
+    Log::Alert("no sound device ({}); the game runs silent", o.error);
 }
 
 void AudioSystem::Shutdown() {

@@ -4,11 +4,35 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
 
 #include "audio/AudioClip.h"
 
 namespace ff {
 namespace {
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// ALSA writes each step of a failed device lookup to standard error itself (eight lines
+// with no sound card). SDL loads the library at run time; ours is the same copy, so its
+// error handler, set to nothing here, is the one SDL's calls report to. What went wrong
+// still comes back as SDL's error, which the audio system writes in its one line.
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+void QuietAlsa() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);  // kept for the process
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsaError);
+  });
+}
+#else
+void QuietAlsa() {}
+#endif
+
 int MixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * SDL_MIX_MAXVOLUME + 0.5f); }
 
 // Holds the device's lock for a scope: the callback never sees a voice half changed.
@@ -30,6 +54,7 @@ bool SdlAudioBackend::Voice::Playing() const { return id != 0 && pcm && position
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
   std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());
+  QuietAlsa();
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       error = SDL_GetError();

@@ -10,7 +10,7 @@ namespace ff {
 
 // Plays on the default output device through SDL's audio callback, mixing up to
 // kChannels sounds itself (16-bit stereo at 44.1 kHz; SDL converts to what the device
-// takes). No mixer library: the game's clips are WAV files it reads itself.
+// takes). No mixer library: the game makes its clips itself.
 class SdlAudioBackend : public AudioBackend {
  public:
   static constexpr int kChannels = 24;

@@ -11,7 +11,7 @@ enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 // entirely (the data load does, for the rest of the run), and raise the lowest level
 // written. Alert is the exception: it is for what the player has to hear about their own
 // data (a save file moved aside, a stored value replaced by its default, progress not being
-// saved) and is written as a warning whatever the switch and the level say. A queue flushed
+// saved) or their game (it runs silent) and is written as a warning whatever the switch and the level say. A queue flushed
 // after the load would not do: the switch stays off, and a disk can fill up mid-game.
 class Log {
  public:

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "platform/AppOptions.h"
@@ -33,6 +34,9 @@ class Platform {
   virtual bool Visible() const { return true; }
   // Brings the window to the front (restored if minimised); nothing on headless.
   virtual void Raise() {}
+  // The window's icon: `size` x `size` pixels of 8-bit RGBA, rows from the top. Nothing
+  // on headless, nor in the page (its icons are the manifest's).
+  virtual void SetIcon(const uint8_t* rgba, int size) { (void)rgba, (void)size; }
 };
 
 }  // namespace ff

@@ -395,6 +395,20 @@ void SdlPlatform::Raise() {
   Redraw::Request();
 }
 
+void SdlPlatform::SetIcon(const uint8_t* rgba, int size) {
+#ifndef __EMSCRIPTEN__
+  if (!window_ || !rgba || size <= 0) return;
+  // SDL copies the pixels into the window system's own icon; the surface only lends them.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), size, size, 32, size * 4,
+                                                         SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+#else
+  (void)rgba, (void)size;
+#endif
+}
+
 void SdlPlatform::Present() {
   ++ticks_;
   if (!renderer_->LastFrameDrawn()) return;

@@ -24,6 +24,7 @@ class SdlPlatform : public Platform {
   bool Headless() const override { return false; }
   bool Visible() const override { return visible_; }
   void Raise() override;
+  void SetIcon(const uint8_t* rgba, int size) override;
   // The drawable's size in pixels (larger than the window's on high-DPI screens).
   int ScreenWidth() const override { return drawableWidth_; }
   int ScreenHeight() const override { return drawableHeight_; }

@@ -14,6 +14,7 @@
 #include "render/Renderer.h"
 #include "model/ApplicationModel.h"
 #include "prefs/Prefs.h"
+#include "presentation/icons/AppIcon.h"
 #include "scenes/GalleryScene.h"
 #include "services/analytics/AppLinkService.h"
 
@@ -95,6 +96,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "flipfeast: %s\n", error.c_str());
       return 1;
     }
+#ifndef __EMSCRIPTEN__
+    // The title bar's and the task switcher's icon, drawn by the game's icon code: large
+    // enough for a task switcher, and a title bar scales it down.
+    constexpr int kIconSize = 128;
+    const std::vector<uint8_t> icon = AppIcon::Rgba(kIconSize, AppIcon::Shape::Rounded);
+    platform->SetIcon(icon.data(), kIconSize);
+#endif
   }
   ff::App app(o, std::move(platform));
   bool screenshotFailed = false;

@@ -100,6 +100,39 @@ INSTANTIATE_TEST_SUITE_P(Window, RealWindow,
                          ::testing::Values(WindowCase{"xvfb", false, 540, 960}, WindowCase{"offscreen", true, 360, 640}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The window carries the game's icon, and a machine with no sound card (here ALSA is told
+// to use a card that is not there) hears of it in the game's one line, not in the sound
+// library's own.
+TEST(RealWindow, HasTheGameIconAndSaysInOneLineThatItRunsSilent) {
+  if (!HaveXvfb() || std::system("command -v xwininfo xprop >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run, xwininfo and xprop (x11-utils) are needed";
+  const fs::path dir = TempDir();
+  const std::string game = std::string("SDL_AUDIODRIVER=alsa ALSA_CARD=ff-no-such-card " FF_BINARY_DIR
+                                       "/flipfeast --frames 150 --window 360x640 --profile ") +
+                           (dir / "profile").string() + " 2>" + (dir / "err.txt").string();
+  // The icon is read off the window while the game runs; the run is long enough for the
+  // sound device's probe, made after the first frame, on a busy machine too.
+  const std::string look = "for i in $(seq 200); do sleep 0.1; "
+                           "w=$(xwininfo -root -tree | awk '/\"Flip Feast\"/ {print $1; exit}'); "
+                           "[ -n \"$w\" ] && xprop -id $w _NET_WM_ICON | grep -m1 Icon && break; done";
+  const std::string script = game + " & " + look + " > " + (dir / "icon.txt").string() + "; wait $!";
+  std::ofstream(dir / "run.sh") << script << "\n";
+  const ProcessResult r =
+      Shell("xvfb-run -a -s '-screen 0 1280x1024x24' sh " + (dir / "run.sh").string(), dir / "xvfb.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream icon(dir / "icon.txt"), err(dir / "err.txt");
+  std::stringstream iconText, errText;
+  iconText << icon.rdbuf();
+  errText << err.rdbuf();
+  EXPECT_NE(iconText.str().find("Icon (128 x 128)"), std::string::npos) << iconText.str();
+  const std::string e = errText.str();
+  EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+  EXPECT_NE(e.find("no sound device"), std::string::npos) << e;
+  EXPECT_NE(e.find("the game runs silent"), std::string::npos) << e;
+  EXPECT_EQ(e.find("ALSA lib"), std::string::npos) << e;
+  fs::remove_all(dir);
+}
+
 // With no display the game says so in one line naming the ways to run without one, rather
 // than running on unseen (SDL's own last resort is its offscreen driver).
 TEST(RealWindow, NoDisplayGivesOneClearLineAndFailure) {
