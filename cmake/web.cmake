@@ -54,9 +54,23 @@ add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 set(FF_DATA_DIR "/data")
 set(FF_WEB_FONT "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf")
 set(FF_WEB_FALLBACK_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+# The fallback font is there for letters and signs Quicksand lacks; the page carries the
+# scripts and signs a text of the game may use (Latin in full, Greek, Cyrillic, punctuation,
+# currency, arrows, check marks, stars, a heart): 100 KB, where the whole font is 709 KB.
+find_program(FF_PYFTSUBSET pyftsubset)
+if(NOT FF_PYFTSUBSET)
+  message(FATAL_ERROR "pyftsubset is missing (Debian package fonttools): run scripts/deps.sh --web")
+endif()
+set(FF_WEB_FALLBACK_LETTERS "U+0020-024F,U+0300-036F,U+0370-03FF,U+0400-04FF,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,\
+U+2190-21FF,U+2605-2606,U+2713-2718,U+2764,U+FFFD")
 # Exceptions are caught in the game (catalogue and stored-value errors), so they stay on.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# Built for speed: -Os makes the module 5% smaller (992 KB gzip against 1044) but the
+# game's own work a frame about twice as long (27-32 ms against 10-16 ms in headless
+# Chromium at ratio 1), which a phone would feel more than 52 KB once.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
 
 # The page around the game: index.html, the module (.js, .wasm) and one packed data file
 # holding data/ and the fonts (the game synthesises its sounds as it starts); the install
@@ -78,15 +92,25 @@ function(ff_web_page target)
     COMMENT "Drawing the icons with the desktop build of the icon code"
     VERBATIM)
   add_dependencies(${target} ff_web_host)
+  set(fallback "${CMAKE_BINARY_DIR}/fonts/DejaVuSans-Bold.ttf")
+  add_custom_command(OUTPUT "${fallback}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/fonts"
+    COMMAND "${FF_PYFTSUBSET}" "${FF_WEB_FALLBACK_FONT}" "--unicodes=${FF_WEB_FALLBACK_LETTERS}" --no-hinting
+      --layout-features=kern "--output-file=${fallback}"
+    DEPENDS "${FF_WEB_FALLBACK_FONT}"
+    COMMENT "Keeping the fallback font's letters and signs the game may show"
+    VERBATIM)
+  add_custom_target(ff_web_fonts DEPENDS "${fallback}")
+  add_dependencies(${target} ff_web_fonts)
   set(web "${CMAKE_SOURCE_DIR}/web")
   target_sources(${target} PRIVATE "${web}/SdlWithoutThreads.c")
-  set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${web}/pre.js")
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${web}/pre.js;${fallback}")
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -lidbfs.js "--pre-js=${web}/pre.js" -Wl,--wrap=fsync
     "--preload-file=${CMAKE_SOURCE_DIR}/data@${FF_DATA_DIR}"
     "--preload-file=${FF_WEB_FONT}@${FF_WEB_FONT}"
-    "--preload-file=${FF_WEB_FALLBACK_FONT}@${FF_WEB_FALLBACK_FONT}")
+    "--preload-file=${fallback}@${FF_WEB_FALLBACK_FONT}")
   configure_file("${web}/index.html" "${CMAKE_BINARY_DIR}/index.html" COPYONLY)
   configure_file("${web}/manifest.webmanifest" "${CMAKE_BINARY_DIR}/manifest.webmanifest" COPYONLY)
 

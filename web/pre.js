@@ -39,3 +39,28 @@ Module.preRun = [].concat(Module.preRun || [], function () {
   });
   window.addEventListener('pagehide', Module.ffPersistProfile);
 });
+
+// The page's safe-area insets in CSS pixels (0 top, 1 right, 2 bottom, 3 left), read off a
+// hidden element padded by env(safe-area-inset-*); the game asks when the page's size changes.
+Module.ffSafeAreaInset = function (side) {
+  var probe = document.getElementById('ff-safe-area');
+  if (!probe) {
+    probe = document.createElement('div');
+    probe.id = 'ff-safe-area';
+    probe.style.cssText = 'position: fixed; visibility: hidden; pointer-events: none; padding: ' +
+      'env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
+    document.body.appendChild(probe);
+  }
+  var style = getComputedStyle(probe);
+  return parseFloat([style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft][side]) || 0;
+};
+
+// The browser starts audio suspended until the player's first gesture; the sound library
+// resumes it on that gesture. A hidden page is quiet: its audio is suspended with it and
+// resumed when it shows again (the game's time stops with the page's frames).
+document.addEventListener('visibilitychange', function () {
+  var audio = Module.SDL2 && Module.SDL2.audioContext;
+  if (!audio) return;
+  if (document.visibilityState === 'hidden') audio.suspend();
+  else audio.resume();
+});

@@ -7,6 +7,7 @@
 #endif
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -233,13 +234,27 @@ void SdlPlatform::RefreshSize() {
     drawableWidth_ = windowWidth_;
     drawableHeight_ = windowHeight_;
   }
+  const float scale = windowWidth_ > 0 ? static_cast<float>(drawableWidth_) / windowWidth_ : 1.0f;
+#ifndef __EMSCRIPTEN__
   float ddpi = 0;
   const int display = SDL_GetWindowDisplayIndex(window_);
-  const float scale = windowWidth_ > 0 ? static_cast<float>(drawableWidth_) / windowWidth_ : 1.0f;
   if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 1)
     dpi_ = ddpi * scale;
   else
     dpi_ = 96 * scale;
+#else
+  // A CSS pixel is 1/96 inch, and the canvas has `scale` pixels to it. (SDL's figure for
+  // the page, 96 times the pixel ratio, is per canvas pixel already: scaled again, a phone
+  // at ratio 3 would count nine times the density and size the banner past the screen.)
+  dpi_ = 96 * scale;
+  // A phone's notch and home bar: the page's env(safe-area-inset-*) in CSS pixels (the
+  // canvas covers the whole page), here in the drawable's pixels.
+  auto inset = [scale](int side) {
+    return static_cast<int>(
+        std::lround(scale * EM_ASM_DOUBLE({ return Module.ffSafeAreaInset ? Module.ffSafeAreaInset($0) : 0; }, side)));
+  };
+  safeArea_ = {inset(3), inset(1), inset(0), inset(2)};
+#endif
 }
 
 KeyCode SdlPlatform::MapKey(int sym) {

@@ -29,6 +29,8 @@ class SdlPlatform : public Platform {
   int ScreenWidth() const override { return drawableWidth_; }
   int ScreenHeight() const override { return drawableHeight_; }
   float Dpi() const override { return dpi_; }
+  // In the page, its safe-area insets; a desktop window has none.
+  Insets SafeArea() const override { return safeArea_; }
   double Now() const override;
   void SleepFor(double seconds) override;
   Renderer& GetRenderer() override { return *renderer_; }
@@ -71,6 +73,7 @@ class SdlPlatform : public Platform {
   int windowWidth_ = 0, windowHeight_ = 0;
   int drawableWidth_ = 0, drawableHeight_ = 0;
   float dpi_ = 96;
+  Insets safeArea_;
   bool mouseHeld_ = false;
   bool visible_ = true;
   bool hiddenByOption_ = false;
