@@ -7,9 +7,11 @@
 #include <string>
 
 #include "audio/AudioClip.h"
+#include "audio/AudioSource.h"
 #include "audio/AudioSystem.h"
 #include "core/Log.h"
 #include "presentation/GameAudioManager.h"
+#include "scene/Node.h"
 
 namespace {
 
@@ -53,6 +55,22 @@ TEST_F(GameSounds, EveryClipIsMadeUnclippedAtASimilarLevel) {
     // Starts and ends in silence, so no click when a clip starts or is cut.
     EXPECT_LT(std::abs(int(clip->Samples().front())), 64);
     EXPECT_LT(std::abs(int(clip->Samples().back())), 64);
+  }
+}
+
+// The one list of sounds is the recipes': every source the game plays from has one.
+TEST_F(GameSounds, EverySourceOfTheGamePlaysAMadeClip) {
+  ff::Node node("sounds");
+  auto* manager = node.AddComponent<GameAudioManager>();
+  manager->CreateSources();
+  std::vector<ff::AudioSource*> sources = manager->gemList;
+  sources.insert(sources.end(), {manager->button, manager->completed, manager->flip, manager->gift, manager->gift02,
+                                 manager->next, manager->shake, manager->window01, manager->window02,
+                                 manager->eatCrunch, manager->plateWobble, manager->win, manager->flyKey});
+  ASSERT_EQ(sources.size(), GameAudioManager::ClipNames().size());
+  for (ff::AudioSource* source : sources) {
+    ASSERT_TRUE(source && source->Clip());
+    EXPECT_GT(source->Clip()->FrameCount(), 0u) << source->Clip()->Name();
   }
 }
 
