@@ -1,6 +1,7 @@
 #include "ui/game/GamePageHint.h"
 
 #include <string>
+#include <utility>
 
 #include "board/FoodController.h"
 #include "board/GameLearnController.h"
@@ -60,10 +61,38 @@ GamePageHint::Offer GamePageHint::CurrentOffer() const {
   return videoReady_ ? Offer::VIDEO : Offer::COINS;
 }
 
-void GamePageHint::OnGameStart(int32_t) {
-  Hide();
+void GamePageHint::OnGameStart(int32_t lvId) {
+  // A hint a previous run paid for on this level and left unused.
+  ff::Prefs& prefs = ff::Prefs::Default();
+  const bool held = prefs.GetInt(kCreditLevelKey, 0) == lvId;
+  std::string how = held ? prefs.GetString(kCreditHowKey) : "";
   free_ = false;
+  Hide();
+  free_ = held;
+  freeHow_ = std::move(how);
+  StoreCredit();
   RefreshBadge();
+}
+
+void GamePageHint::OnGamePass() {
+  free_ = false;
+  Hide();
+  StoreCredit();
+}
+
+void GamePageHint::StoreCredit() {
+  const GameManager* gm = GameManager::Instance();
+  const int32_t level = gm && (shown_ || free_) ? gm->LvId() : 0;
+  ff::Prefs& prefs = ff::Prefs::Default();
+  if (prefs.GetInt(kCreditLevelKey, 0) == level && (level == 0 || prefs.GetString(kCreditHowKey) == freeHow_)) return;
+  const ff::Prefs::Batch write(prefs);
+  if (level == 0) {
+    prefs.DeleteKey(kCreditLevelKey);
+    prefs.DeleteKey(kCreditHowKey);
+  } else {
+    prefs.SetInt(kCreditLevelKey, level);
+    prefs.SetString(kCreditHowKey, freeHow_);
+  }
 }
 
 void GamePageHint::OnHintBtnClick() {
@@ -100,11 +129,9 @@ void GamePageHint::OnHintBtnClick() {
     if (coinBadge) ff::Tweens().PunchScale(coinBadge, ff::Vec3(0.25f), 0.4f);
     return;
   }
-  {
-    // One write, as a purchase on the food page.
-    const ff::Prefs::Batch purchase(ff::Prefs::Default());
-    user.SetMoneyCount(user.MoneyCount() - kPrice);
-  }
+  // One write: the coins and the hint they bought.
+  const ff::Prefs::Batch purchase(ff::Prefs::Default());
+  user.SetMoneyCount(user.MoneyCount() - kPrice);
   ApplicationModel::LogConsumeCoin(kPrice, "hint");
   Give("coins");
 }
@@ -130,6 +157,7 @@ void GamePageHint::Give(const std::string& how) {
   boardAtShow_ = gm->Level().Board();
   movesAtShow_ = gm->MovesMade();
   freeHow_ = how;
+  StoreCredit();
   RefreshBadge();
   StatisticsController::LogEvent("game_hint_click", AttributeMap{
                                                         {"stage", std::to_string(gm->LvId())},
@@ -151,6 +179,7 @@ void GamePageHint::Hide() {
   if (GameManager* gm = GameManager::Instance(); gm && gm->gameLearn) gm->gameLearn->StopPlayLearn();
   if (note && noteFor_ < 0) note->SetActive(false);
   noteFor_ = 0;
+  StoreCredit();
   RefreshBadge();
 }
 

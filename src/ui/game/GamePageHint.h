@@ -24,12 +24,18 @@ class Text;
 // the player follows (the hinted swipe, or the undo or reset the hand taps) makes the next
 // hint of the level free. Each hint given logs "game_hint_click". Like skip, the button does
 // nothing at all while the board is busy or the level is won.
+//
+// A hint paid for and not yet used up (the hand still shows it, or the free one it earned)
+// is stored with its level: a run that ends before the board changes gives the same level's
+// next hint free at the next start, so the coins or the video are not lost with it.
 class GamePageHint : public ff::Component {
  public:
   static constexpr int32_t kPrice = 25;          // coins: less than a won level pays
   static constexpr float kPollSeconds = 0.5f;    // between quiet checks for a video
   static constexpr float kNoteSeconds = 2.0f;    // "not enough coins" stays this long
   static constexpr const char* kPosition = "hint";
+  static constexpr const char* kCreditLevelKey = "userHintCreditLevel";
+  static constexpr const char* kCreditHowKey = "userHintCreditHow";
 
   enum class Offer { FREE, VIDEO, COINS };
 
@@ -68,7 +74,9 @@ class GamePageHint : public ff::Component {
   void RefreshBadge();
   void ShowNote(const char* key, float seconds);
   void OnGameStart(int32_t lvId);
-  void OnGamePass() { Hide(); }
+  void OnGamePass();
+  // Stores the hint the player holds on this level (shown or free), or that there is none.
+  void StoreCredit();
 
   std::optional<HintAdvice> shown_;
   BoardState boardAtShow_;

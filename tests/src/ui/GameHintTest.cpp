@@ -49,6 +49,20 @@ struct GameHintTest : GameSceneFixture {
     ff::AudioSystem::Instance().ClearPlayLog();
     analytics.events.clear();
   }
+  // A new run of the game on the profile this one leaves, as after the process was killed:
+  // the scene and the models are made again from the store alone.
+  bool keepProfile = false;
+  void OpenProfile() override {
+    if (!keepProfile) GameSceneFixture::OpenProfile();
+  }
+  void Restart() {
+    keepProfile = true;
+    GameSceneFixture::TearDown();
+    GameSceneFixture::SetUp();
+    ASSERT_TRUE(Settle());
+    hint = PageManager::Instance()->gamePage->hint;
+    analytics.events.clear();
+  }
   GameLearnController& Hand() { return *Board().gameLearn; }
   ff::Node* Find(const char* name) { return app->Scenes().ActiveScene()->Find("Canvas")->FindInDescendants(name); }
   void TapHint() { TapNode(&hint->hintBtn->GetNode()); }
@@ -261,6 +275,48 @@ TEST_F(GameHintTest, TheButtonDoesNothingWhileTheBoardIsBusyAndTheLevelChangeEnd
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Board().LvId(), 7);
   EXPECT_FALSE(hint->NextIsFree());
+}
+
+TEST_F(GameHintTest, AHintPaidForAndNotUsedUpIsFreeOnTheSameLevelAfterARestart) {
+  UserDataModel::Instance().SetMoneyCount(1000);
+  TapHint();
+  ASSERT_TRUE(hint->Shown().has_value());
+  const BoardMove hinted = hint->Shown()->move;
+
+  // Ended while the hand showed it: the level starts again, its next hint already paid.
+  Restart();
+  ASSERT_EQ(Board().LvId(), 6);
+  EXPECT_EQ(UserDataModel::Instance().MoneyCount(), 1000 - GamePageHint::kPrice);
+  EXPECT_EQ(hint->CurrentOffer(), GamePageHint::Offer::FREE);
+  TapHint();
+  EXPECT_EQ(UserDataModel::Instance().MoneyCount(), 1000 - GamePageHint::kPrice);
+  ExpectEvent(HintEvents().at(0), "coins", "True");
+
+  // Followed, it earns the next one free, and that is kept too.
+  Play(hinted);
+  Restart();
+  EXPECT_TRUE(hint->NextIsFree());
+
+  // Used up by another move than the hinted one: nothing is kept.
+  TapHint();
+  ASSERT_TRUE(hint->Shown().has_value());
+  BoardMove other = hint->Shown()->move;
+  for (const BoardMove& m : Now().LegalMoves(false))
+    if (!(m == hint->Shown()->move)) other = m;
+  Play(other);
+  Restart();
+  EXPECT_EQ(hint->CurrentOffer(), GamePageHint::Offer::COINS);
+
+  // A free hint does not outlive its level.
+  TapHint();
+  Play(hint->Shown()->move);
+  ASSERT_TRUE(hint->NextIsFree());
+  Board().SkipLevel();
+  ASSERT_TRUE(Settle());
+  Restart();
+  EXPECT_EQ(Board().LvId(), 7);
+  EXPECT_FALSE(hint->NextIsFree());
+  EXPECT_FALSE(ff::Prefs::Default().HasKey(GamePageHint::kCreditLevelKey));
 }
 
 // Undo, reset, hint and skip side by side on a small phone, in every language: each button
