@@ -55,11 +55,20 @@ Module.ffSafeAreaInset = function (side) {
   return parseFloat([style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft][side]) || 0;
 };
 
-// The browser starts audio suspended until the player's first gesture; the sound library
-// resumes it on that gesture. A hidden page is quiet: its audio is suspended with it and
-// resumed when it shows again (the game's time stops with the page's frames).
+// A browser holds a page's audio suspended until the player's first gesture. The sound
+// library tries once, on the first touchstart, which a phone does not count as one; so
+// every release of a finger, click or key the player makes starts it, until it runs. A
+// hidden page is quiet: its audio is suspended with it and started again when it shows
+// (its game time stands meanwhile, as the browser gives a hidden page no frames).
+function ffAudio() { return Module.SDL2 && Module.SDL2.audioContext; }
+['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function (type) {
+  document.addEventListener(type, function () {
+    var audio = ffAudio();
+    if (audio && audio.state !== 'running' && document.visibilityState === 'visible') audio.resume();
+  }, true);
+});
 document.addEventListener('visibilitychange', function () {
-  var audio = Module.SDL2 && Module.SDL2.audioContext;
+  var audio = ffAudio();
   if (!audio) return;
   if (document.visibilityState === 'hidden') audio.suspend();
   else audio.resume();

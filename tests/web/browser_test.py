@@ -7,9 +7,8 @@ does), loads the page and checks what a player sees:
 the loading screen, then the board of level 1, both drawn (screenshots with many colours);
 a mouse drag flips the tomato onto its neighbour, a second drag and three taps win and
 eat the level, and the pass level stored in IndexedDB survives a reload; the browser's
-languages choose the game's; then level 1 again on a phone, by finger. Prints the
-page-load to first-frame time, what the first visit transferred, by file, and the phone's
-frame time. Exits 77 (CTest's skip) with one line when
+languages choose the game's (phone_test.py plays it on a phone). Prints the page-load to
+first-frame time and what the first visit transferred, by file. Exits 77 (CTest's skip) with one line when
 Chromium or the browser build is not there.
 Usage: browser_test.py SOURCE_DIR [--keep DIR] [--build DIR] (--keep writes the screenshots
 there; --build tests another browser build than SOURCE_DIR/build/web).
@@ -152,17 +151,6 @@ def centroid(image, is_colour, top, bottom):
     return (sx / n, sy / n, n) if n else (None, None, 0)
 
 
-def band_difference(a, b, top, bottom):
-    """The mean difference of two pictures of one size, a colour channel a pixel, over
-    their rows from top to bottom."""
-    total = n = 0
-    for y in range(int(top), int(bottom)):
-        for p, q in zip(a[2][y], b[2][y]):
-            total += abs(p[0] - q[0]) + abs(p[1] - q[1]) + abs(p[2] - q[2])
-            n += 3
-    return total / n
-
-
 def tomato(r, g, b):
     return r > 170 and g < 90 and b < 90
 
@@ -269,7 +257,7 @@ def main():
     flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
              "--disable-component-update", "--disable-sync", f"--user-data-dir={work}/profile",
              "--remote-debugging-port=0", "--window-size=540,960", "--use-gl=angle", "--use-angle=swiftshader",
-             "--enable-unsafe-swiftshader", "--autoplay-policy=user-gesture-required", "about:blank"]
+             "--enable-unsafe-swiftshader", "about:blank"]
     if os.geteuid() == 0:
         flags.insert(0, "--no-sandbox")  # Chromium refuses to start as root with its sandbox
     browser = subprocess.Popen([chromium, *flags], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -322,14 +310,8 @@ def run(dt, site, source, keep):
             elif e.get("method") == "Runtime.consoleAPICalled":
                 yield "console: " + " ".join(str(a.get("value", a.get("description", ""))) for a in p["args"])
 
-    def screenshot(name, scale=None):
-        """The page as drawn; `scale` shrinks it in the browser first (a phone's 3x
-        screen read in CSS pixels), and a full-size copy is kept beside."""
-        if scale and keep:
-            screenshot(name.replace(".png", "-full.png"))
-        clip = {"clip": {"x": 0, "y": 0, "width": PHONE["width"], "height": PHONE["height"], "scale": scale}} \
-            if scale else {}
-        png = base64.b64decode(dt.call("Page.captureScreenshot", page, format="png", **clip)["data"])
+    def screenshot(name):
+        png = base64.b64decode(dt.call("Page.captureScreenshot", page, format="png")["data"])
         if keep:
             os.makedirs(keep, exist_ok=True)
             with open(os.path.join(keep, name), "wb") as f:
@@ -483,7 +465,6 @@ def run(dt, site, source, keep):
         time.sleep(0.2)
     assert language() == "pl", f"the browser's fy-NL,pl-PL,en gave the language {language()}"
     print("languages: the browser's fy-NL,pl-PL,en speaks pl")
-    phone(dt, page, target, url, evaluate, wait_for, screenshot, exceptions, keep)
     print("browser test passed")
 
 
@@ -497,147 +478,6 @@ FRAME_TIMER = """(() => {
     frames.push([start, performance.now() - start]);
   });
 })()"""
-
-# Over the next `seconds`: the callbacks per second, and the mean milliseconds of the busy
-# half of them (at 30 frames a second on a 60 Hz display about every other callback runs
-# a game frame; the rest return at once).
-FRAME_COST = """new Promise((done) => {
-  const from = performance.now();
-  setTimeout(() => {
-    const times = window.ffFrames.filter(([at]) => at >= from).map(([, ms]) => ms).sort((a, b) => b - a);
-    const busy = times.slice(0, Math.max(1, Math.floor(times.length / 2)));
-    done([times.length / %f, busy.reduce((a, b) => a + b, 0) / busy.length]);
-  }, %f * 1000);
-})"""
-
-# A phone: 390 x 844 CSS pixels at device pixel ratio 3, touch, a notch and a home bar.
-PHONE = {"width": 390, "height": 844, "ratio": 3, "insets": {"top": 47, "bottom": 34, "left": 0, "right": 0}}
-
-
-def phone(dt, page, target, url, evaluate, wait_for, screenshot, exceptions, keep):
-    """The page on a phone, played with a finger as a new player plays it. Screenshots
-    are read in CSS pixels, as the fingers are placed."""
-    ratio = PHONE["ratio"]
-    def emulate(ratio, insets=None):
-        dt.call("Emulation.setDeviceMetricsOverride", page, width=PHONE["width"], height=PHONE["height"],
-                deviceScaleFactor=ratio, mobile=True)
-        dt.call("Emulation.setTouchEmulationEnabled", page, enabled=True, maxTouchPoints=5)
-        dt.call("Emulation.setSafeAreaInsetsOverride", page, insets=insets or {})
-
-    def fresh_start(name, at):
-        """A first start on this phone at pixel ratio `at`: no saves, level 1."""
-        evaluate("new Promise((done) => { const r = indexedDB.deleteDatabase('/profile'); "
-                 "r.onsuccess = r.onerror = r.onblocked = () => done(true); })")
-        dt.events.clear()
-        dt.call("Page.navigate", page, url=url)
-        wait_for("window.ffSceneName === 'GAME'", 60, "the game scene on the phone")
-        cost = evaluate(FRAME_COST % (1.5, 1.5))  # the pieces drop onto the board
-        time.sleep(0.5)
-        return cost, screenshot(f"phone-{name}.png", 1 / at)
-
-    def touch(kind, *points):
-        dt.call("Input.dispatchTouchEvent", page, type=kind,
-                touchPoints=[{"x": x, "y": y, "id": i} for i, (x, y) in points])
-
-    def swipe(start, end, other=None, steps=6):
-        """A finger from start to end; `other` a second finger (start, end) put down and
-        moved while the first one moves."""
-        touch("touchStart", (0, start))
-        for i in range(1, steps + 1):
-            time.sleep(1 / 30)
-            at = (start[0] + (end[0] - start[0]) * i / steps, start[1] + (end[1] - start[1]) * i / steps)
-            fingers = [(0, at)]
-            if other:
-                o = (other[0][0] + (other[1][0] - other[0][0]) * i / steps,
-                     other[0][1] + (other[1][1] - other[0][1]) * i / steps)
-                fingers.append((1, o))
-            touch("touchMove", *fingers)
-        if other:
-            touch("touchMove", (0, end))  # the second finger lifts first
-        touch("touchEnd")
-
-    # The same page at ratio 1, for the frame time it costs to draw at the phone's density
-    # and for the layout, which is the same in CSS pixels at any density.
-    emulate(1, PHONE["insets"])
-    (rate1, ms1), flat = fresh_start("ratio-1", 1)
-    emulate(ratio, PHONE["insets"])
-    (rate, ms), board = fresh_start("game", ratio)
-    print(f"phone {PHONE['width']}x{PHONE['height']} at ratio {ratio}: {rate:.0f} frames a second, "
-          f"a frame {ms:.1f} ms; at ratio 1: {rate1:.0f} frames a second, {ms1:.1f} ms (x{ms / ms1:.2f})")
-
-    # Drawn at the device's density, filling the screen.
-    backing = evaluate("[Module.canvas.width, Module.canvas.height, innerWidth, innerHeight]")
-    assert backing == [PHONE["width"] * ratio, PHONE["height"] * ratio, PHONE["width"], PHONE["height"]], \
-        f"the canvas is {backing[0]}x{backing[1]} pixels for a {backing[2]}x{backing[3]} page at ratio {ratio}"
-    width, height, rows = board
-    # Nothing of the HUD or the banner in the notch's or the home bar's band: each of their
-    # rows is of a few colours (the backdrop), as the game leaves them.
-    top, bottom = PHONE["insets"]["top"], PHONE["insets"]["bottom"]
-    busy = [y for y in list(range(0, top - 1)) + list(range(height - bottom + 1, height)) if len(set(rows[y])) > 8]
-    assert not busy, f"rows {busy[0]}..{busy[-1]} inside the safe-area insets are drawn on"
-    # The HUD's top bar sits where it sits at ratio 1, no larger; the banner (its ad may be
-    # another) keeps a margin of its own light ground at both sides of the screen.
-    off = band_difference(board, flat, top, top + 110)
-    assert off < 12, f"the top bar at ratio {ratio} differs from ratio 1 by {off:.0f} a channel"
-    for y in range(height - bottom - 40, height - bottom - 10):
-        edges = rows[y][:3] + rows[y][-3:]
-        assert all(min(p) > 200 for p in edges), f"the banner runs off the screen's side in row {y}: {edges}"
-
-
-    # Level 1 by finger: the tomato onto the lower bread, while a second finger lands on the
-    # upper bread and swipes it down too, which changes nothing; then the upper bread.
-    band = (0.2 * height, 0.72 * height)
-    tx, ty, n = centroid(board, tomato, *band)
-    bx, _, m = centroid(board, crust, *band)
-    assert n > 100 and m > 100, "level 1's tomato and breads are not on the phone's screen"
-    cell = bx - tx
-    t, b = (tx, ty), (bx, ty)
-    upper = (b[0], b[1] - cell)
-    # A phone's browser holds the page's audio until a gesture (headless Chromium does not,
-    # so the test holds it as a phone would); the first touch lets it play.
-    assert evaluate("Module.SDL2.audioContext.suspend().then(() => Module.SDL2.audioContext.state)") == "suspended"
-    swipe(t, (t[0] + cell, t[1]), other=(upper, b))
-    time.sleep(1.5)
-    flipped = screenshot("phone-flipped.png", 1 / ratio)
-    fx, fy, _ = centroid(flipped, tomato, *band)
-    assert fx is not None and fx - tx > 0.6 * cell and abs(fy - ty) < cell / 3, \
-        "the finger's swipe did not flip the tomato onto the bread beside it"
-    _, _, still = centroid(flipped, crust, upper[1] - cell / 3, upper[1] + cell / 3)
-    assert still > 30, "the second finger moved the upper bread"
-    state = evaluate("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'")
-    assert state == "running", f"the first touch did not start the page's audio ({state})"
-
-    swipe(upper, b)
-    time.sleep(3)
-    for _ in range(3):
-        swipe(b, b, steps=1)
-        time.sleep(0.6)
-    deadline = time.time() + 20
-    while stored_prefs(evaluate).get("userPassLevel") != 1 and time.time() < deadline:
-        time.sleep(0.2)
-    assert stored_prefs(evaluate).get("userPassLevel") == 1, "level 1 was not won and eaten by finger"
-    # Fingers never scroll, zoom or select the page.
-    view = evaluate("[scrollX, scrollY, visualViewport.scale, String(getSelection())]")
-    assert view == [0, 0, 1, ""], f"the page scrolled, zoomed or selected under the fingers: {view}"
-    assert not exceptions(), "\n".join(exceptions())
-    print(f"phone: level 1 won and eaten by finger; a second finger changed nothing; audio {state} after the first touch")
-
-    # Another tab over the game's: the game's page is hidden, quiet, saved, and its frames stop.
-    evaluate("window.ffSaved = 0; Module.onProfileSaved = () => window.ffSaved++; true")
-    other = dt.call("Target.createTarget", url="about:blank", newWindow=False, background=False)["targetId"]
-    wait_for("document.visibilityState === 'hidden'", 10, "the game's page to be hidden under another tab")
-    wait_for("window.ffSaved > 0", 10, "the hidden page to save")
-    time.sleep(0.5)
-    frames = evaluate("window.ffFrames.length")
-    time.sleep(1)
-    hidden = evaluate("[window.ffFrames.length, Module.SDL2.audioContext.state]")
-    assert hidden == [frames, "suspended"], f"a hidden page ran frames or kept its sound: {frames} -> {hidden}"
-    dt.call("Target.closeTarget", targetId=other)
-    dt.call("Target.activateTarget", targetId=target)
-    wait_for("document.visibilityState === 'visible' && Module.SDL2.audioContext.state === 'running'", 10,
-             "the game's page to show and sound again")
-    print("phone: a hidden page saved, ran no frames and was quiet; shown again, it sounds")
-
 
 # The profile's files as IndexedDB holds them (IDBFS: one record per path).
 READ_STORED_FILE = """new Promise((done, fail) => {
