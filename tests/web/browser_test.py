@@ -14,6 +14,7 @@ Usage: browser_test.py SOURCE_DIR [--keep DIR] [--build DIR] (--keep writes the 
 there; --build tests another browser build than SOURCE_DIR/build/web).
 """
 import base64
+import contextlib
 import http.server
 import importlib.util
 import json
@@ -242,25 +243,27 @@ def worker_version(build):
         return next(l for l in f if l.startswith("const VERSION = ")).split("'")[1]
 
 
-def main():
-    source = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else ".")
-    keep = sys.argv[sys.argv.index("--keep") + 1] if "--keep" in sys.argv else None
-    web = sys.argv[sys.argv.index("--build") + 1] if "--build" in sys.argv else os.path.join(source, "build", "web")
+def find_chromium(web):
+    """Debian's Chromium, or a skip when it or the browser build is missing."""
     chromium = shutil.which("chromium") or os.environ.get("FF_CHROMIUM")
     if not chromium:
         skip("Debian's chromium is not installed (scripts/deps.sh --test installs it)")
     if not os.path.exists(os.path.join(web, "sw.js")):
         skip("no browser build in build/web (emscripten is not installed; scripts/deps.sh --test installs it)")
+    return chromium
 
-    work = tempfile.mkdtemp(prefix="ff-browser-")
-    site = Site(source, web, os.path.join(work, "site"))
-    flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-             "--disable-component-update", "--disable-sync", f"--user-data-dir={work}/profile",
-             "--remote-debugging-port=0", "--window-size=540,960", "--use-gl=angle", "--use-angle=swiftshader",
-             "--enable-unsafe-swiftshader", "about:blank"]
+
+@contextlib.contextmanager
+def chromium_devtools(chromium, work, flags):
+    """A headless Chromium with its profile in `work` and the extra `flags`, yielding its
+    DevTools connection; the browser is killed when the block ends."""
+    args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+            "--disable-component-update", "--disable-sync", f"--user-data-dir={work}/profile",
+            "--remote-debugging-port=0", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+            *flags, "about:blank"]
     if os.geteuid() == 0:
-        flags.insert(0, "--no-sandbox")  # Chromium refuses to start as root with its sandbox
-    browser = subprocess.Popen([chromium, *flags], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        args.insert(0, "--no-sandbox")  # Chromium refuses to start as root with its sandbox
+    browser = subprocess.Popen([chromium, *args], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     try:
         ws = None
         deadline = time.time() + 60
@@ -269,10 +272,24 @@ def main():
             if line.startswith("DevTools listening on "):
                 ws = line.split(" on ", 1)[1].strip()
         assert ws, "Chromium did not open its DevTools port"
-        run(DevTools(ws), site, source, keep)
+        yield DevTools(ws)
     finally:
         browser.kill()
         browser.wait()
+
+
+def main():
+    source = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else ".")
+    keep = sys.argv[sys.argv.index("--keep") + 1] if "--keep" in sys.argv else None
+    web = sys.argv[sys.argv.index("--build") + 1] if "--build" in sys.argv else os.path.join(source, "build", "web")
+    chromium = find_chromium(web)
+
+    work = tempfile.mkdtemp(prefix="ff-browser-")
+    site = Site(source, web, os.path.join(work, "site"))
+    try:
+        with chromium_devtools(chromium, work, ["--window-size=540,960"]) as dt:
+            run(dt, site, source, keep)
+    finally:
         site.close()
         shutil.rmtree(work, ignore_errors=True)
 

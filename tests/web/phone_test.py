@@ -17,7 +17,6 @@ import functools
 import http.server
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import threading
@@ -25,7 +24,7 @@ import time
 
 sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_test import FRAME_TIMER, DevTools, centroid, crust, png_pixels, skip, stored_prefs, tomato  # noqa: E402
+from browser_test import FRAME_TIMER, chromium_devtools, find_chromium, centroid, crust, png_pixels, stored_prefs, tomato  # noqa: E402
 
 PHONE = {"width": 390, "height": 844, "ratio": 3, "insets": {"top": 47, "bottom": 34, "left": 0, "right": 0}}
 
@@ -57,11 +56,7 @@ def main():
     source = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else ".")
     keep = sys.argv[sys.argv.index("--keep") + 1] if "--keep" in sys.argv else None
     web = os.path.join(source, "build", "web")
-    chromium = shutil.which("chromium") or os.environ.get("FF_CHROMIUM")
-    if not chromium:
-        skip("Debian's chromium is not installed (scripts/deps.sh --test installs it)")
-    if not os.path.exists(os.path.join(web, "sw.js")):
-        skip("no browser build in build/web (emscripten is not installed; scripts/deps.sh --test installs it)")
+    chromium = find_chromium(web)
 
     work = tempfile.mkdtemp(prefix="ff-phone-")
     handler = functools.partial(Quiet, directory=web)
@@ -69,25 +64,10 @@ def main():
     threading.Thread(target=server.serve_forever, daemon=True).start()
     # A phone's browser plays no sound before the player's first gesture (headless
     # Chromium's own policy would start it at once).
-    flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-             "--disable-component-update", "--disable-sync", f"--user-data-dir={work}/profile",
-             "--remote-debugging-port=0", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-             "--autoplay-policy=document-user-activation-required", "about:blank"]
-    if os.geteuid() == 0:
-        flags.insert(0, "--no-sandbox")  # Chromium refuses to start as root with its sandbox
-    browser = subprocess.Popen([chromium, *flags], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     try:
-        ws = None
-        deadline = time.time() + 60
-        while ws is None and time.time() < deadline:
-            line = browser.stderr.readline()
-            if line.startswith("DevTools listening on "):
-                ws = line.split(" on ", 1)[1].strip()
-        assert ws, "Chromium did not open its DevTools port"
-        run(DevTools(ws), f"http://127.0.0.1:{server.server_address[1]}/", keep)
+        with chromium_devtools(chromium, work, ["--autoplay-policy=document-user-activation-required"]) as dt:
+            run(dt, f"http://127.0.0.1:{server.server_address[1]}/", keep)
     finally:
-        browser.kill()
-        browser.wait()
         server.shutdown()
         server.server_close()
         shutil.rmtree(work, ignore_errors=True)
