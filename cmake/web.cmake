@@ -72,11 +72,25 @@ add_link_options(-fexceptions)
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
 
+# Code that runs at start-up or now and then, never in a frame's drawing or its tweens, is
+# built for size: the start-up and the command line, the autoplayer, the catalogues and
+# their readers, ads and analytics, the preference store.
+function(ff_web_cold_code)
+  set(cold)
+  foreach(dir src/app src/autoplay src/model src/services engine/prefs)
+    file(GLOB_RECURSE found "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+    list(APPEND cold ${found})
+  endforeach()
+  set_source_files_properties(${cold} DIRECTORY "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/engine"
+    PROPERTIES COMPILE_OPTIONS -Os)
+endfunction()
+
 # The page around the game: index.html, the module (.js, .wasm) and one packed data file
 # holding data/ and the fonts (the game synthesises its sounds as it starts); the install
 # manifest with the icons the game's icon code draws, and the service worker that keeps
 # all of them for offline.
 function(ff_web_page target)
+  ff_web_cold_code()
   # The icons are drawn by the desktop build of the icon code.
   set(host "${CMAKE_BINARY_DIR}/host")
   set(icons "${CMAKE_BINARY_DIR}/icon-192.png" "${CMAKE_BINARY_DIR}/icon-512.png"

@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=${FF_WEB_DEPS:-$root/build/web-deps}
 prefix=$out/prefix
 # Bump when the recipe below changes, so existing trees rebuild.
-stamp=$prefix/.built-3
+stamp=$prefix/.built-4
 [[ -f $stamp ]] && exit 0
 [[ "${1:-}" == "--check" ]] && exit 1
 
@@ -44,8 +44,10 @@ sdl_src=$(ls -d "$out"/src/libsdl2-2.*/)
 sqlite_src=$(ls -d "$out"/src/sqlite3-3.*/)
 
 # Everything is built with threads (the game runs loads and checks on worker threads), and
-# every object linked into one module must agree on that.
-flags="-O2 -pthread"
+# every object linked into one module must agree on that. Built for size: neither library
+# is in a frame's work (SQLite runs when the game saves, SDL hands over the input and the
+# sound), and -Os takes a third off their code.
+flags="-Os -pthread"
 cmake_flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="$flags"
   -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG)
 
@@ -61,8 +63,14 @@ cmake --install "$out/build/sdl2" >>"$log" 2>&1
 mkdir -p "$out/build/sqlite"
 (cd "$out/build/sqlite" && "$sqlite_src/configure" --disable-tcl >>"$log" 2>&1 && make sqlite3.c >>"$log" 2>&1)
 mkdir -p "$prefix/include" "$prefix/lib"
+# Nor what the game never calls: JSON in SQL, UTF-16 text, the deprecated and tracing calls,
+# shared cache, progress and authorizer callbacks, declared types, sqlite3_complete and
+# sqlite3_get_table.
+omit="-DSQLITE_OMIT_WAL -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_JSON -DSQLITE_OMIT_UTF16 -DSQLITE_OMIT_DEPRECATED
+  -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_AUTHORIZATION
+  -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_GET_TABLE"
 emcc $flags -c "$out/build/sqlite/sqlite3.c" -o "$out/build/sqlite/sqlite3.o" -DSQLITE_THREADSAFE=1 \
-  -DSQLITE_OMIT_WAL -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DQS=0 -DSQLITE_DEFAULT_MEMSTATUS=0 >>"$log" 2>&1
+  $omit -DSQLITE_DQS=0 -DSQLITE_DEFAULT_MEMSTATUS=0 >>"$log" 2>&1
 emar rcs "$prefix/lib/libsqlite3.a" "$out/build/sqlite/sqlite3.o"
 cp "$out/build/sqlite/sqlite3.h" "$out/build/sqlite/sqlite3ext.h" "$prefix/include/"
 
