@@ -168,7 +168,18 @@ def run(dt, url, keep):
     backing = evaluate("[Module.canvas.width, Module.canvas.height, innerWidth, innerHeight]")
     assert backing == [width * ratio, height * ratio, width, height], \
         f"the canvas is {backing[0]}x{backing[1]} pixels for a {backing[2]}x{backing[3]} page at ratio {ratio}"
+
+    def banner_rows(rows):
+        bottom = PHONE["insets"]["bottom"]
+        return [y for y in range(height - bottom - 60, height - bottom) if len(set(rows[y])) > 8]
+
+    # The banner comes in once its ad has loaded, which on a busy machine is a few frames
+    # after the scene shows.
     board = screenshot("phone-game.png", ratio)
+    deadline = time.time() + 20
+    while not banner_rows(board[2]) and time.time() < deadline:
+        time.sleep(0.5)
+        board = screenshot("phone-game.png", ratio)
     _, _, rows = board
     # Nothing of the HUD or the banner in the notch's or the home bar's band (the backdrop
     # alone, a few colours a row); the banner's content on the screen, clear of its sides,
@@ -187,7 +198,7 @@ def run(dt, url, keep):
     # The HUD's top bar sits where it sits at ratio 1, no larger.
     off = band_difference(board, flat, top, top + 110)
     assert off < 12, f"the top bar at ratio {ratio} differs from ratio 1 by {off:.0f} a channel"
-    banner = [y for y in range(height - bottom - 60, height - bottom) if len(set(rows[y])) > 8]
+    banner = banner_rows(rows)
     assert banner, "no banner above the home bar"
     for y in range(banner[0] + 3, banner[-1]):
         sides = rows[y][:2] + rows[y][-2:]
