@@ -442,7 +442,12 @@ def run(dt, site, source, keep):
             uploadThroughput=-1)
     asked = dict(site.sent)
     load("offline")
-    assert site.sent == asked, f"the page asked the host for files while offline: {site.sent} after {asked}"
+    # The browser itself may look for a newer sw.js on a navigation, past the page's network
+    # emulation; offline that look fails and the kept worker serves on. The page's own files
+    # must all come from the worker.
+    fetched = {name: n for name, n in site.sent.items() if name != "sw.js"}
+    before = {name: n for name, n in asked.items() if name != "sw.js"}
+    assert fetched == before, f"the page asked the host for files while offline: {site.sent} after {asked}"
     assert stored_prefs(evaluate).get("userPassLevel") == 1, "the saves are not there offline"
     # Installable: Chromium's own checks of the manifest, its icons and the offline start.
     manifest = dt.call("Page.getAppManifest", page)
