@@ -294,13 +294,15 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
 
-def run(dt, site, source, keep):
-    url = site.url
+def open_page(dt):
+    """A new tab with its page and runtime events on and each animation frame's callback
+    timed (the game's frame, as the page runs it): its target and session, an `evaluate(expression)`
+    that returns the value and raises on a thrown exception, and a `wait(expression,
+    seconds, what, said=None)` for a truthy value, whose timeout adds what `said()` gives."""
     target = dt.call("Target.createTarget", url="about:blank")["targetId"]
     page = dt.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
     dt.call("Page.enable", page)
     dt.call("Runtime.enable", page)
-    # Each animation frame's callback is timed: the game's frame, as the page runs it.
     dt.call("Page.addScriptToEvaluateOnNewDocument", page, source=FRAME_TIMER)
 
     def evaluate(expression):
@@ -309,14 +311,24 @@ def run(dt, site, source, keep):
             raise RuntimeError(f"{expression}: {result['exceptionDetails'].get('text')}")
         return result["result"].get("value")
 
-    def wait_for(expression, seconds, what):
+    def wait(expression, seconds, what, said=None):
         deadline = time.time() + seconds
         while time.time() < deadline:
             value = evaluate(expression)
             if value:
                 return value
             time.sleep(0.05)
-        raise AssertionError(f"timed out waiting for {what}; the page said:\n" + "\n".join(page_messages()))
+        raise AssertionError(f"timed out waiting for {what}" + (said() if said else ""))
+
+    return target, page, evaluate, wait
+
+
+def run(dt, site, source, keep):
+    url = site.url
+    _, page, evaluate, wait = open_page(dt)
+
+    def wait_for(expression, seconds, what):
+        return wait(expression, seconds, what, lambda: "; the page said:\n" + "\n".join(page_messages()))
 
     def page_messages():
         for e in dt.events:

@@ -24,7 +24,7 @@ import time
 
 sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_test import FRAME_TIMER, chromium_devtools, find_chromium, centroid, crust, png_pixels, stored_prefs, tomato  # noqa: E402
+from browser_test import chromium_devtools, find_chromium, open_page, centroid, crust, png_pixels, stored_prefs, tomato  # noqa: E402
 
 PHONE = {"width": 390, "height": 844, "ratio": 3, "insets": {"top": 47, "bottom": 34, "left": 0, "right": 0}}
 
@@ -79,27 +79,8 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
 
 
 def run(dt, url, keep):
-    target = dt.call("Target.createTarget", url="about:blank")["targetId"]
-    page = dt.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
-    dt.call("Page.enable", page)
-    dt.call("Runtime.enable", page)
-    dt.call("Page.addScriptToEvaluateOnNewDocument", page, source=FRAME_TIMER)
+    target, page, evaluate, wait_for = open_page(dt)
     ratio, width, height = PHONE["ratio"], PHONE["width"], PHONE["height"]
-
-    def evaluate(expression):
-        result = dt.call("Runtime.evaluate", page, expression=expression, returnByValue=True, awaitPromise=True)
-        if "exceptionDetails" in result:
-            raise RuntimeError(f"{expression}: {result['exceptionDetails'].get('text')}")
-        return result["result"].get("value")
-
-    def wait_for(expression, seconds, what):
-        deadline = time.time() + seconds
-        while time.time() < deadline:
-            value = evaluate(expression)
-            if value:
-                return value
-            time.sleep(0.05)
-        raise AssertionError(f"timed out waiting for {what}")
 
     def exceptions():
         return [e["params"]["exceptionDetails"].get("text", "?") for e in dt.events
