@@ -23,7 +23,7 @@ include_directories(SYSTEM "${CMAKE_SOURCE_DIR}/web/compat")
 # headers, and the game is to run from any static host. What the desktop hands to a worker
 # (the food models' prewarm, loads, the analytics check) runs on the page's one thread, at
 # once or a little each frame (core/Threads.h). The libraries from scripts/web-deps.sh are
-# built with -pthread; their atomics and locks work the same on unshared memory.
+# built without threads too.
 # A routine resuming another is a tail call; browsers have run them since 2023.
 add_compile_options(-mtail-call -Wno-deprecated-experimental-coroutine)
 add_link_options(-mtail-call)
@@ -54,15 +54,18 @@ add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 set(FF_DATA_DIR "/data")
 set(FF_WEB_FONT "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf")
 set(FF_WEB_FALLBACK_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
-# The fallback font is there for letters and signs Quicksand lacks; the page carries the
-# scripts and signs a text of the game may use (Latin in full, Greek, Cyrillic, punctuation,
-# currency, arrows, check marks, stars, a heart): 100 KB, where the whole font is 709 KB.
+# The page carries the fonts cut to what its texts can show, without hinting (the game's
+# rasteriser reads none): Quicksand with Latin in full, punctuation and currency signs, and
+# DejaVu with the signs Quicksand lacks (arrows, stars, check marks, a heart, the
+# replacement character). Both also keep every letter of the text catalogues, so a language
+# added to data/Lang is covered in the page as it is on the desktop. 27 KB gzip, where the
+# whole fonts are 105 KB (47 and 58).
 find_program(FF_PYFTSUBSET pyftsubset)
 if(NOT FF_PYFTSUBSET)
   message(FATAL_ERROR "pyftsubset is missing (Debian package fonttools): run scripts/deps.sh --web")
 endif()
-set(FF_WEB_FALLBACK_LETTERS "U+0020-024F,U+0300-036F,U+0370-03FF,U+0400-04FF,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,\
-U+2190-21FF,U+2605-2606,U+2713-2718,U+2764,U+FFFD")
+set(FF_WEB_FONT_LETTERS "U+0020-017F,U+2000-206F,U+20A0-20CF")
+set(FF_WEB_FALLBACK_LETTERS "U+2190-2199,U+2605-2606,U+2713-2718,U+2764,U+FFFD")
 # Exceptions are caught in the game (catalogue and stored-value errors), so they stay on.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
@@ -91,7 +94,12 @@ endfunction()
 # all of them for offline.
 function(ff_web_page target)
   ff_web_cold_code()
-  # The icons are drawn by the desktop build of the icon code.
+  # The icons are drawn by the desktop build of the icon code, then given a palette of
+  # 256 colours and alpha levels: 27 KB where the full-colour files are 76.
+  find_program(FF_PNGQUANT pngquant)
+  if(NOT FF_PNGQUANT)
+    message(FATAL_ERROR "pngquant is missing (Debian package pngquant): run scripts/deps.sh --web")
+  endif()
   set(host "${CMAKE_BINARY_DIR}/host")
   set(icons "${CMAKE_BINARY_DIR}/icon-192.png" "${CMAKE_BINARY_DIR}/icon-512.png"
     "${CMAKE_BINARY_DIR}/icon-maskable-512.png")
@@ -102,29 +110,42 @@ function(ff_web_page target)
     COMMAND "${host}/flipfeast-appicon" "${CMAKE_BINARY_DIR}/icon-192.png" 192
     COMMAND "${host}/flipfeast-appicon" "${CMAKE_BINARY_DIR}/icon-512.png" 512
     COMMAND "${host}/flipfeast-appicon" "${CMAKE_BINARY_DIR}/icon-maskable-512.png" 512 --maskable
+    COMMAND "${FF_PNGQUANT}" --force --ext .png --speed 1 --strip 256 -- ${icons}
     BYPRODUCTS ${icons}
     COMMENT "Drawing the icons with the desktop build of the icon code"
     VERBATIM)
   add_dependencies(${target} ff_web_host)
-  set(fallback "${CMAKE_BINARY_DIR}/fonts/DejaVuSans-Bold.ttf")
-  add_custom_command(OUTPUT "${fallback}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/fonts"
-    COMMAND "${FF_PYFTSUBSET}" "${FF_WEB_FALLBACK_FONT}" "--unicodes=${FF_WEB_FALLBACK_LETTERS}" --no-hinting
-      --layout-features=kern "--output-file=${fallback}"
-    DEPENDS "${FF_WEB_FALLBACK_FONT}"
-    COMMENT "Keeping the fallback font's letters and signs the game may show"
-    VERBATIM)
-  add_custom_target(ff_web_fonts DEPENDS "${fallback}")
+  file(GLOB catalogues CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/data/Lang/*.json")
+  set(catalogue_letters)
+  foreach(catalogue ${catalogues})
+    list(APPEND catalogue_letters "--text-file=${catalogue}")
+  endforeach()
+  set(fonts)
+  foreach(pair "${FF_WEB_FONT}|${FF_WEB_FONT_LETTERS}" "${FF_WEB_FALLBACK_FONT}|${FF_WEB_FALLBACK_LETTERS}")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 font)
+    list(GET pair 1 letters)
+    get_filename_component(name "${font}" NAME)
+    set(cut "${CMAKE_BINARY_DIR}/fonts/${name}")
+    add_custom_command(OUTPUT "${cut}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/fonts"
+      COMMAND "${FF_PYFTSUBSET}" "${font}" "--unicodes=${letters}" ${catalogue_letters} --no-hinting
+        --layout-features=kern --drop-tables+=FFTM "--output-file=${cut}"
+      DEPENDS "${font}" ${catalogues}
+      COMMENT "Cutting ${name} to the letters and signs the game may show"
+      VERBATIM)
+    list(APPEND fonts "${cut}")
+    list(APPEND font_files "--preload-file=${cut}@${font}")
+  endforeach()
+  add_custom_target(ff_web_fonts DEPENDS ${fonts})
   add_dependencies(${target} ff_web_fonts)
   set(web "${CMAKE_SOURCE_DIR}/web")
   target_sources(${target} PRIVATE "${web}/SdlWithoutThreads.c")
-  set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${web}/pre.js;${fallback}")
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${web}/pre.js;${fonts}")
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -lidbfs.js "--pre-js=${web}/pre.js" -Wl,--wrap=fsync
-    "--preload-file=${CMAKE_SOURCE_DIR}/data@${FF_DATA_DIR}"
-    "--preload-file=${FF_WEB_FONT}@${FF_WEB_FONT}"
-    "--preload-file=${fallback}@${FF_WEB_FALLBACK_FONT}")
+    "--preload-file=${CMAKE_SOURCE_DIR}/data@${FF_DATA_DIR}" ${font_files})
   configure_file("${web}/index.html" "${CMAKE_BINARY_DIR}/index.html" COPYONLY)
   configure_file("${web}/manifest.webmanifest" "${CMAKE_BINARY_DIR}/manifest.webmanifest" COPYONLY)
 

@@ -4,7 +4,7 @@
 # --web also needs the browser build's packages; --test wants them for the browser test but
 # goes on without them (that test then says it is skipped).
 set -euo pipefail
-web_packages=(emscripten tcl dpkg-dev chromium fonttools)
+web_packages=(emscripten tcl dpkg-dev chromium fonttools pngquant)
 packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0

@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=${FF_WEB_DEPS:-$root/build/web-deps}
 prefix=$out/prefix
 # Bump when the recipe below changes, so existing trees rebuild.
-stamp=$prefix/.built-4
+stamp=$prefix/.built-5
 [[ -f $stamp ]] && exit 0
 [[ "${1:-}" == "--check" ]] && exit 1
 
@@ -43,16 +43,18 @@ apt-get "${apt[@]}" -q update >>"$log" 2>&1
 sdl_src=$(ls -d "$out"/src/libsdl2-2.*/)
 sqlite_src=$(ls -d "$out"/src/sqlite3-3.*/)
 
-# Everything is built with threads (the game runs loads and checks on worker threads), and
-# every object linked into one module must agree on that. Built for size: neither library
-# is in a frame's work (SQLite runs when the game saves, SDL hands over the input and the
-# sound), and -Os takes a third off their code.
-flags="-Os -pthread"
-cmake_flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="$flags"
-  -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG)
+# The page runs on one thread, so the libraries are built without threads: SDL's locks and
+# SQLite's mutexes are no-ops there. Built for size: neither library is in a frame's work
+# (SQLite runs when the game saves, SDL hands over the input and the sound), and -Os takes
+# a third off their code.
+flags="-Os"
 
-emcmake cmake -S "$sdl_src" -B "$out/build/sdl2" "${cmake_flags[@]}" \
-  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=ON -DSDL_PTHREADS=ON \
+# SDL without its specialised software blitters, RLE and YUV surfaces (SDL_LEAN_AND_MEAN)
+# and without its 2D renderer: the game draws with WebGL and gives SDL no surface to blit
+# in the page. They were a fifth of the module's code.
+emcmake cmake -S "$sdl_src" -B "$out/build/sdl2" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DCMAKE_C_FLAGS="$flags -DSDL_LEAN_AND_MEAN=1" -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG \
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_RENDER=OFF \
   >>"$log" 2>&1
 cmake --build "$out/build/sdl2" -j"$jobs" >>"$log" 2>&1
 cmake --install "$out/build/sdl2" >>"$log" 2>&1
@@ -69,7 +71,7 @@ mkdir -p "$prefix/include" "$prefix/lib"
 omit="-DSQLITE_OMIT_WAL -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_JSON -DSQLITE_OMIT_UTF16 -DSQLITE_OMIT_DEPRECATED
   -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_AUTHORIZATION
   -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_GET_TABLE"
-emcc $flags -c "$out/build/sqlite/sqlite3.c" -o "$out/build/sqlite/sqlite3.o" -DSQLITE_THREADSAFE=1 \
+emcc $flags -c "$out/build/sqlite/sqlite3.c" -o "$out/build/sqlite/sqlite3.o" -DSQLITE_THREADSAFE=0 \
   $omit -DSQLITE_DQS=0 -DSQLITE_DEFAULT_MEMSTATUS=0 >>"$log" 2>&1
 emar rcs "$prefix/lib/libsqlite3.a" "$out/build/sqlite/sqlite3.o"
 cp "$out/build/sqlite/sqlite3.h" "$out/build/sqlite/sqlite3ext.h" "$prefix/include/"
