@@ -141,10 +141,25 @@ function(ff_web_page target)
   add_dependencies(${target} ff_web_fonts)
   set(web "${CMAKE_SOURCE_DIR}/web")
   target_sources(${target} PRIVATE "${web}/SdlWithoutThreads.c")
-  set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${web}/pre.js;${fonts}")
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${web}/pre.js;${web}/externs.js;${fonts}")
+  # The page's JavaScript (Emscripten's runtime, web/pre.js, the EM_ASM blocks) goes through
+  # the Closure Compiler's ADVANCED pass, which renames what only the module itself reads
+  # and drops what nothing calls: flipfeast.js is 44 KB gzip, was 69. Its version is the one
+  # this emscripten was made for, installed from npm by scripts/web-build.sh
+  # (tools/closure-compiler/); emscripten takes it from EM_CLOSURE_COMPILER, set for the link
+  # only. What the page and the tests read by name is quoted (Module['onScene']) or in
+  # web/externs.js.
+  set(FF_CLOSURE_COMPILER "${CMAKE_SOURCE_DIR}/build/closure-compiler/node_modules/.bin/google-closure-compiler"
+    CACHE FILEPATH "The Closure Compiler the page's JavaScript is optimised with")
+  if(NOT EXISTS "${FF_CLOSURE_COMPILER}")
+    message(FATAL_ERROR "No Closure Compiler at ${FF_CLOSURE_COMPILER}: run scripts/web-build.sh, which installs it")
+  endif()
+  set_target_properties(${target} PROPERTIES
+    CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;EM_CLOSURE_COMPILER=${FF_CLOSURE_COMPILER}")
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -lidbfs.js "--pre-js=${web}/pre.js" -Wl,--wrap=fsync
+    --closure=1 "--closure-args=--externs=${web}/externs.js"
     "--preload-file=${CMAKE_SOURCE_DIR}/data@${FF_DATA_DIR}" ${font_files})
   configure_file("${web}/index.html" "${CMAKE_BINARY_DIR}/index.html" COPYONLY)
   configure_file("${web}/manifest.webmanifest" "${CMAKE_BINARY_DIR}/manifest.webmanifest" COPYONLY)

@@ -5,6 +5,8 @@
 # goes on without them (that test then says it is skipped).
 set -euo pipefail
 web_packages=(emscripten tcl dpkg-dev chromium fonttools pngquant)
+# npm fetches the browser build's JavaScript optimiser; a Node.js that carries its own has it.
+command -v npm >/dev/null || web_packages+=(npm)
 packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0

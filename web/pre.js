@@ -2,14 +2,14 @@
 // analytics log) is kept in IndexedDB: read in before main starts, written back after
 // every commit (see engine/platform/web/WebStorage.cpp) and when the page is hidden.
 var ffProfileDir = '/profile';
-Module.arguments = (Module.arguments || []).concat(['--profile', ffProfileDir]);
+Module['arguments'] = (Module['arguments'] || []).concat(['--profile', ffProfileDir]);
 // A campaign link to the page (…/?utm_campaign=winter) is the game's deep link; the
 // game checks it as it checks any link.
-if (location.search.length > 1) Module.arguments.push('--open', 'flipfeast://open' + location.search);
+if (location.search.length > 1) Module['arguments'].push('--open', 'flipfeast://open' + location.search);
 
 // One copy at a time; writes made while one runs are taken by the next.
 var ffPersist = { running: false, again: false };
-Module.ffPersistProfile = function () {
+Module['ffPersistProfile'] = function () {
   if (ffPersist.running) {
     ffPersist.again = true;
     return;
@@ -18,15 +18,15 @@ Module.ffPersistProfile = function () {
   FS.syncfs(false, function (err) {
     ffPersist.running = false;
     if (err) console.error('flipfeast: saving to the browser failed: ' + err);
-    if (Module.onProfileSaved) Module.onProfileSaved(err);
+    if (Module['onProfileSaved']) Module['onProfileSaved'](err);
     if (ffPersist.again) {
       ffPersist.again = false;
-      Module.ffPersistProfile();
+      Module['ffPersistProfile']();
     }
   });
 };
 
-Module.preRun = [].concat(Module.preRun || [], function () {
+Module['preRun'] = [].concat(Module['preRun'] || [], function () {
   FS.mkdir(ffProfileDir);
   FS.mount(IDBFS, {}, ffProfileDir);
   addRunDependency('profile');
@@ -35,14 +35,14 @@ Module.preRun = [].concat(Module.preRun || [], function () {
     removeRunDependency('profile');
   });
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') Module.ffPersistProfile();
+    if (document.visibilityState === 'hidden') Module['ffPersistProfile']();
   });
-  window.addEventListener('pagehide', Module.ffPersistProfile);
+  window.addEventListener('pagehide', Module['ffPersistProfile']);
 });
 
 // The page's safe-area insets in CSS pixels (0 top, 1 right, 2 bottom, 3 left), read off a
 // hidden element padded by env(safe-area-inset-*); the game asks when the page's size changes.
-Module.ffSafeAreaInset = function (side) {
+Module['ffSafeAreaInset'] = function (side) {
   var probe = document.getElementById('ff-safe-area');
   if (!probe) {
     probe = document.createElement('div');
@@ -60,7 +60,7 @@ Module.ffSafeAreaInset = function (side) {
 // every release of a finger, click or key the player makes starts it, until it runs. A
 // hidden page is quiet: its audio is suspended with it and started again when it shows
 // (its game time stands meanwhile, as the browser gives a hidden page no frames).
-function ffAudio() { return Module.SDL2 && Module.SDL2.audioContext; }
+function ffAudio() { return Module['SDL2'] && Module['SDL2'].audioContext; }
 ['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function (type) {
   document.addEventListener(type, function () {
     var audio = ffAudio();

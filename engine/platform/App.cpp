@@ -99,7 +99,7 @@ void App::BrowserFrame(void* arg) {
   static std::string shown;
   if (const Scene* scene = app.scenes_.ActiveScene(); scene && scene->Name() != shown) {
     shown = scene->Name();
-    EM_ASM({ if (Module.onScene) Module.onScene(UTF8ToString($0)); }, scene->Name().c_str());
+    EM_ASM({ if (Module['onScene']) Module['onScene'](UTF8ToString($0)); }, scene->Name().c_str());
   }
   if (app.quit_) emscripten_cancel_main_loop();
 }

@@ -251,7 +251,7 @@ void SdlPlatform::RefreshSize() {
   // canvas covers the whole page), here in the drawable's pixels.
   auto inset = [scale](int side) {
     return static_cast<int>(
-        std::lround(scale * EM_ASM_DOUBLE({ return Module.ffSafeAreaInset ? Module.ffSafeAreaInset($0) : 0; }, side)));
+        std::lround(scale * EM_ASM_DOUBLE({ return Module['ffSafeAreaInset'] ? Module['ffSafeAreaInset']($0) : 0; }, side)));
   };
   safeArea_ = {inset(3), inset(1), inset(0), inset(2)};
 #endif
@@ -434,7 +434,7 @@ void SdlPlatform::Present() {
     // Printed directly: the game may have switched the engine's log off by now.
     if (showStartup_) std::fprintf(stderr, "%s: first frame on screen %.0f ms after start\n", appName_.c_str(), startupMs_);
 #ifdef __EMSCRIPTEN__
-    EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame($0); }, startupMs_);
+    EM_ASM({ if (Module['onFirstFrame']) Module['onFirstFrame']($0); }, startupMs_);
 #endif
   }
 }

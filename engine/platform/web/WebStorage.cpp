@@ -8,6 +8,6 @@ extern "C" int __real_fsync(int fd);
 extern "C" int __wrap_fsync(int fd) {
   const int result = __real_fsync(fd);
   // IndexedDB answers only on the page's own thread, and only after this call returns.
-  MAIN_THREAD_ASYNC_EM_ASM({ Module.ffPersistProfile(); });
+  MAIN_THREAD_ASYNC_EM_ASM({ Module['ffPersistProfile'](); });
   return result;
 }
