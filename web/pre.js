@@ -26,7 +26,9 @@ Module['ffPersistProfile'] = function () {
   });
 };
 
-Module['preRun'] = [].concat(Module['preRun'] || [], function () {
+// Read in as soon as the runtime's file system is there, while the module and the data
+// are still on their way (the first visit's IndexedDB can take a while to open).
+Module['preInit'] = [].concat(Module['preInit'] || [], function () {
   FS.mkdir(ffProfileDir);
   FS.mount(IDBFS, {}, ffProfileDir);
   addRunDependency('profile');
