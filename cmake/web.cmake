@@ -47,7 +47,10 @@ ff_interface(PkgConfig::STB "${FF_WEB_HEADERS}/stb")
 ff_interface(glm::glm "${FF_WEB_HEADERS}")
 ff_interface(nlohmann_json::nlohmann_json "${FF_WEB_HEADERS}")
 ff_interface(fmt::fmt "${FF_WEB_HEADERS}")
-target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY)
+# fmt's fixed thousands separator keeps std::locale out of the page: the game formats no
+# number by the C++ locale (it groups digits itself), and std::locale brings every facet of
+# libc++ with it (money, time, wide characters): 31 KB gzip of the module.
+target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY FMT_STATIC_THOUSANDS_SEPARATOR=0x2c)
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 
 # In the page the data folder and the fonts are packed at these paths.

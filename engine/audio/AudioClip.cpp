@@ -3,7 +3,9 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
+
+#include "core/Files.h"
 
 namespace ff {
 namespace {
@@ -31,18 +33,12 @@ int16_t ToInt16(const uint8_t* p, int bits, bool isFloat) {
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string& error) {
-  std::ifstream f(path, std::ios::binary | std::ios::ate);
-  if (!f) {
+  const std::optional<std::string> file = ReadFile(path);
+  if (!file) {
     error = "cannot open sound " + path;
     return nullptr;
   }
-  const std::streamoff size = f.tellg();
-  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-  f.seekg(0);
-  if (!f.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    error = "cannot read sound " + path;
-    return nullptr;
-  }
+  const std::vector<uint8_t> bytes(file->begin(), file->end());
   auto clip = FromWavBytes(std::filesystem::path(path).stem().string(), bytes, error);
   if (!clip) error = path + ": " + error;
   return clip;

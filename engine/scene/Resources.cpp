@@ -2,12 +2,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <system_error>
 
+#include "core/Files.h"
 #include "core/Log.h"
 #include "core/Threads.h"
 #include "scene/Node.h"
@@ -78,14 +77,9 @@ std::optional<std::string> LoadTextFrom(const std::string& dataDir, const std::s
     file += ext;
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) continue;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in || in.bad()) {
-      Log::Error("Resources: cannot read {}", file.string());
-      return std::nullopt;
-    }
-    return std::move(text).str();
+    std::optional<std::string> text = ReadFile(file.string());
+    if (!text) Log::Error("Resources: cannot read {}", file.string());
+    return text;
   }
   Log::Error("Resources: no resource \"{}\" in {} (tried .json, .txt and the bare name)", Printable(resourcePath),
              dataDir);

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-
+#include "core/Files.h"
 #include "core/Log.h"
 
 // stb_truetype from the system's stb package, compiled here with file-local linkage.
@@ -59,13 +57,13 @@ std::shared_ptr<Font> Font::Default() {
 }
 
 std::unique_ptr<Font::Face> Font::ReadFace(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> bytes = ReadFile(path);
+  if (!bytes) {
     Log::Error("font {} cannot be read{}", path, InstallHint(path));
     return nullptr;
   }
   auto face = std::make_unique<Face>();
-  face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  face->data.assign(bytes->begin(), bytes->end());
   const int offset = face->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->data.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
     Log::Error("font {} is not a TrueType font", path);

@@ -1,6 +1,6 @@
 #include "model/LevelCatalog.h"
 
-#include <fstream>
+#include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -249,12 +249,14 @@ LevelCatalog::Result Read(Input&& input) {
 LevelCatalog::Result LevelCatalog::Parse(std::string_view text) { return Read(text); }
 
 LevelCatalog::Result LevelCatalog::ParseFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) {
     Result r;
     r.error = "cannot read " + path;
     return r;
   }
-  // Read as a stream: the file's text is never held whole.
-  return Read(in);
+  // Read as it comes: the file's text is never held whole.
+  Result r = Read(in);
+  std::fclose(in);
+  return r;
 }

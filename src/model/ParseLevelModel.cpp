@@ -1,9 +1,9 @@
 #include "model/ParseLevelModel.h"
 
 #include <cctype>
-#include <fstream>
 #include <vector>
 
+#include "core/Files.h"
 #include "core/Log.h"
 #include "scene/Resources.h"
 
@@ -57,8 +57,5 @@ void ParseLevelModel::ParseLevel(const std::string& dataPath, const std::string&
   const std::optional<std::string> table = ff::Resources::LoadText(dataPath);
   if (!table) return;
   const std::string json = ConvertText(*table);
-  std::ofstream out(savePath, std::ios::binary | std::ios::app);
-  out << json << '\n';
-  out.close();
-  if (!out) ff::Log::Error("ParseLevel: cannot append to {}", savePath);
+  if (!ff::AppendToFile(savePath, json + '\n')) ff::Log::Error("ParseLevel: cannot append to {}", savePath);
 }
