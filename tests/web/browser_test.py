@@ -298,7 +298,8 @@ def open_page(dt):
     """A new tab with its page and runtime events on and each animation frame's callback
     timed (the game's frame, as the page runs it): its target and session, an `evaluate(expression)`
     that returns the value and raises on a thrown exception, and a `wait(expression,
-    seconds, what, said=None)` for a truthy value, whose timeout adds what `said()` gives."""
+    seconds, what, said=None)` for a truthy value, whose timeout adds what `said()` gives
+    (a look that a navigation under way cuts short counts as not yet)."""
     target = dt.call("Target.createTarget", url="about:blank")["targetId"]
     page = dt.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
     dt.call("Page.enable", page)
@@ -314,7 +315,12 @@ def open_page(dt):
     def wait(expression, seconds, what, said=None):
         deadline = time.time() + seconds
         while time.time() < deadline:
-            value = evaluate(expression)
+            try:
+                value = evaluate(expression)
+            except RuntimeError as e:
+                if not any(cut in str(e) for cut in NAVIGATION_CUTS):
+                    raise
+                value = None
             if value:
                 return value
             time.sleep(0.05)
@@ -501,6 +507,10 @@ def run(dt, site, source, keep):
     print("languages: the browser's fy-NL,pl-PL,en speaks pl")
     print("browser test passed")
 
+
+# What DevTools answers to an evaluation whose page was left or replaced meanwhile.
+NAVIGATION_CUTS = ("Inspected target navigated or closed", "Cannot find context with specified id",
+                   "Execution context was destroyed")
 
 # Times every animation frame's callback, and counts them, from the page's start.
 FRAME_TIMER = """(() => {
