@@ -40,9 +40,12 @@ target_link_libraries(PkgConfig::SDL2 INTERFACE "${FF_WEB_DEPS}/lib/libSDL2.a")
 target_link_options(PkgConfig::SDL2 INTERFACE "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl-library-funcs.txt")
 ff_interface(PkgConfig::SQLITE "${FF_WEB_DEPS}/include")
 target_link_libraries(PkgConfig::SQLITE INTERFACE "${FF_WEB_DEPS}/lib/libsqlite3.a")
-# WebGL 2 stands for OpenGL ES 3.0; its headers are Emscripten's own.
+# WebGL 2 stands for OpenGL ES 3.0; its headers are Emscripten's own. The renderer asks
+# for no extension, so the context is made without turning on every one the browser has
+# (a round trip to the GPU each, 30 ms of the first frame's wait in headless Chromium).
 add_library(PkgConfig::GLES INTERFACE IMPORTED GLOBAL)
-target_link_options(PkgConfig::GLES INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1)
+target_link_options(PkgConfig::GLES INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)
 ff_interface(PkgConfig::STB "${FF_WEB_HEADERS}/stb")
 ff_interface(glm::glm "${FF_WEB_HEADERS}")
 ff_interface(nlohmann_json::nlohmann_json "${FF_WEB_HEADERS}")
