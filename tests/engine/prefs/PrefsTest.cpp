@@ -169,7 +169,8 @@ TEST_F(PrefsTest, AReadTakesWhatMeansTheSameAndTheNextChangeKeepsTheRestAside) {
 
   // A name already taken is not written over; and while changes are held (the file locked),
   // what was found is held with them, exactly, and reaches the file with them.
-  sql("INSERT OR REPLACE INTO prefs VALUES ('userMoneyCount', X'00ff'), ('userMoneyCount.bak', 'older')");
+  sql("INSERT OR REPLACE INTO prefs VALUES ('userMoneyCount', X'00ff');"
+      "INSERT OR REPLACE INTO prefs VALUES ('userMoneyCount.bak', 'older')");
   log_.clear();
   Prefs p;
   ASSERT_TRUE(p.Open(db_));
@@ -675,6 +676,14 @@ TEST_F(PrefsTest, ConcurrentWritersLoseNothing) {
   for (auto& th : threads) th.join();
   for (int t = 0; t < 4; ++t)
     for (int i = 0; i < 25; ++i) EXPECT_EQ(p.GetInt("t" + std::to_string(t) + "_" + std::to_string(i), -1), i);
+}
+
+// SQLite ignores a pragma it does not know, so one built without these would drop the
+// stores' durability and their check without a word; each answers with its setting.
+// (wal_autocheckpoint and wal_checkpoint go with WAL, which the page's SQLite is built without.)
+TEST_F(PrefsTest, TheSqliteBelowKnowsEveryPragmaTheStoresSet) {
+  for (const char* pragma : {"journal_mode", "synchronous", "journal_size_limit", "locking_mode", "quick_check"})
+    EXPECT_NE(RawSql(db_, std::string("PRAGMA ") + pragma), "") << pragma;
 }
 
 TEST_F(PrefsTest, DefaultStoreOpensPrefsDbInTheProfileFolder) {

@@ -93,7 +93,7 @@ TEST(Autoplay, AProfileWhoseCountsAreTextsPlaysOnFromThem) {
   TempDir dir("autoplay-texts");
   const std::string db = (dir.path / "prefs.db").string();
   { ff::Prefs().Open(db); }
-  RawSql(db, "INSERT INTO prefs VALUES ('userPassLevel', '9'), ('userMoneyCount', '500')");
+  RawSql(db, "INSERT INTO prefs VALUES ('userPassLevel', '9'); INSERT INTO prefs VALUES ('userMoneyCount', '500')");
   const GameRun r = Game("--headless --autoplay --levels 1 --seed 5 --profile '" + dir.path.string() + "'");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("level 10: "), std::string::npos) << r.out;
