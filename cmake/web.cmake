@@ -43,9 +43,12 @@ target_link_libraries(PkgConfig::SQLITE INTERFACE "${FF_WEB_DEPS}/lib/libsqlite3
 # WebGL 2 stands for OpenGL ES 3.0; its headers are Emscripten's own. The renderer asks
 # for no extension, so the context is made without turning on every one the browser has
 # (a round trip to the GPU each, 30 ms of the first frame's wait in headless Chromium).
+# It draws only from buffer objects and never maps one, so it needs none of the emulation
+# of what WebGL lacks (client-side arrays, glMapBufferRange: FULL_ES3). GL errors are the
+# browser's own; Emscripten's checks of its arguments on top are left out (GL_TRACK_ERRORS).
 add_library(PkgConfig::GLES INTERFACE IMPORTED GLOBAL)
-target_link_options(PkgConfig::GLES INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
-  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)
+target_link_options(PkgConfig::GLES INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sGL_TRACK_ERRORS=0)
 ff_interface(PkgConfig::STB "${FF_WEB_HEADERS}/stb")
 ff_interface(glm::glm "${FF_WEB_HEADERS}")
 ff_interface(nlohmann_json::nlohmann_json "${FF_WEB_HEADERS}")
@@ -163,9 +166,19 @@ function(ff_web_page target)
   set_target_properties(${target} PROPERTIES
     CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;EM_CLOSURE_COMPILER=${FF_CLOSURE_COMPILER}")
   target_link_options(${target} PRIVATE
+    # A page (no Node.js or worker start-up); the game never leaves its loop but on a
+    # start-up error, so nothing is torn down at exit; the heap grows past its start.
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+    # The profile folder in IndexedDB (web/pre.js), copied back at each commit (fsync).
     -lidbfs.js "--pre-js=${web}/pre.js" -Wl,--wrap=fsync
     --closure=1 "--closure-args=--externs=${web}/externs.js"
+    # Only the Module settings index.html, web/pre.js and the data's loader (preRun) give
+    # are read (the rest of Emscripten's list is code the page never runs): a new one goes
+    # here too.
+    "-sINCOMING_MODULE_JS_API=[arguments,preInit,preRun,canvas,setStatus,instantiateWasm,printErr,onAbort,onExit]"
+    # Every browser with WebGL 2 and tail calls has TextDecoder; the page evaluates no
+    # strings as code (EM_ASM and EM_JS instead), so a host may forbid eval.
+    -sTEXTDECODER=2 -sDYNAMIC_EXECUTION=0
     "--preload-file=${CMAKE_SOURCE_DIR}/data@${FF_DATA_DIR}" ${font_files})
   configure_file("${web}/index.html" "${CMAKE_BINARY_DIR}/index.html" COPYONLY)
   configure_file("${web}/manifest.webmanifest" "${CMAKE_BINARY_DIR}/manifest.webmanifest" COPYONLY)

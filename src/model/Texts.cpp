@@ -90,12 +90,20 @@ std::string Texts::FirstOfOurs(std::string_view tags) {
   return "";
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's languages, most preferred first, comma-separated into `out` (cut at a
+// letter's end when longer).
+EM_JS(void, ff_browser_languages, (char* out, int size), {
+  var tags = typeof navigator === 'undefined' ? "" : (navigator.languages || [navigator.language || ""]).join(',');
+  stringToUTF8(tags, out, size);
+});
+#endif
+
 std::string Texts::SystemLanguage() {
 #ifdef __EMSCRIPTEN__
-  // The browser's languages, most preferred first.
-  const char* tags = emscripten_run_script_string(
-      "typeof navigator === 'undefined' ? '' : (navigator.languages || [navigator.language || '']).join(',')");
-  const std::string code = FirstOfOurs(tags ? tags : "");
+  char tags[512];
+  ff_browser_languages(tags, sizeof tags);
+  const std::string code = FirstOfOurs(tags);
   return code.empty() ? kEnglish : code;
 #else
   // The first variable that is set decides, as for the C library's own lookup.

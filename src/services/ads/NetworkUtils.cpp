@@ -73,7 +73,7 @@ namespace {
 // A page has neither network interfaces nor routing tables to read; the browser's own
 // flag says whether it is online (workers have it too, where the check runs).
 bool BrowserOnline() {
-  return emscripten_run_script_int("(typeof navigator !== 'undefined' && navigator.onLine) ? 1 : 0") != 0;
+  return EM_ASM_INT({ return typeof navigator !== 'undefined' && navigator.onLine ? 1 : 0; }) != 0;
 }
 }  // namespace
 #endif
