@@ -149,7 +149,9 @@ function(ff_web_page target)
   add_custom_target(ff_web_fonts DEPENDS ${fonts})
   add_dependencies(${target} ff_web_fonts)
   set(web "${CMAKE_SOURCE_DIR}/web")
-  target_sources(${target} PRIVATE "${web}/SdlWithoutThreads.c")
+  # SDL's lookup of GL functions by name answers only the few SDL calls itself: Emscripten's
+  # would keep every GL function in the page (flipfeast.js 4 KB gzip, the module 5 KB).
+  target_sources(${target} PRIVATE "${web}/SdlWithoutThreads.c" "${web}/GlProcAddress.c")
   set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${web}/pre.js;${web}/externs.js;${fonts}")
   # The page's JavaScript (Emscripten's runtime, web/pre.js, the EM_ASM blocks) goes through
   # the Closure Compiler's ADVANCED pass, which renames what only the module itself reads
