@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser build into build/web: index.html, flipfeast.js, .wasm
 # and flipfeast.data (data/ and the fonts), the install manifest and its icons, the
-# service worker, and a gzip copy of each file but the icons. The libraries come first, once.
+# service worker, and a gzip copy of each file but the icons. The libraries come first, once,
+# and the Closure Compiler that optimises the page's JavaScript, from npm, once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Debian's emscripten finds its JavaScript tools (acorn) in Debian's node module folder.
