@@ -75,9 +75,17 @@ if(NOT FF_PYFTSUBSET)
 endif()
 set(FF_WEB_FONT_LETTERS "U+0020-017F,U+2000-206F,U+20A0-20CF")
 set(FF_WEB_FALLBACK_LETTERS "U+2190-2199,U+2605-2606,U+2713-2718,U+2764,U+FFFD")
-# Exceptions are caught in the game (catalogue and stored-value errors), so they stay on.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Exceptions are caught in the game (catalogue and stored-value errors), so they stay on, as
+# WebAssembly's own: the browser unwinds a throw, where Emscripten's JavaScript exceptions
+# sent every call that may throw past a destructor out through a JavaScript trampoline.
+# flipfeast.wasm is 739 KB gzip, was 781 (1.82 MB unpacked, was 2.10), and flipfeast.js 41,
+# was 43, without its 80 trampolines. Every browser with tail calls (above) has them.
+# libc++, libc++abi and libunwind built for them come in Debian's emscripten package, with
+# the rest of its frozen library cache. The browser's simulated endless main loop would
+# throw a JavaScript exception out of main, and native exceptions run the destructors it
+# passes: App::Run returns instead.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 # Built for speed: -Os makes the module 5% smaller (992 KB gzip against 1044) but the
 # game's own work a frame about twice as long (27-32 ms against 10-16 ms in headless
 # Chromium at ratio 1), which a phone would feel more than 52 KB once.

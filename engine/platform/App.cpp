@@ -107,8 +107,14 @@ void App::BrowserFrame(void* arg) {
 
 int App::Run() {
 #ifdef __EMSCRIPTEN__
-  // Hands the loop to the browser and never returns: main's locals stay alive under it.
-  if (!platform_->Headless()) emscripten_set_main_loop_arg(&App::BrowserFrame, this, 0, true);
+  // Hands the frames to the browser and returns at once: the page's frames all run after
+  // main has returned, so main keeps the app there for good. The browser's simulated
+  // endless loop would instead leave main by a JavaScript exception, and native
+  // WebAssembly exceptions run every destructor on its way out, the app's among them.
+  if (!platform_->Headless()) {
+    emscripten_set_main_loop_arg(&App::BrowserFrame, this, 0, false);
+    return 0;
+  }
 #endif
   const bool headless = platform_->Headless();
   double last = platform_->Now();

@@ -47,7 +47,8 @@ class App {
 
   // One frame of `dt` seconds (1/30 s headless; measured on a real platform).
   void Frame(float dt);
-  // Runs frames until quit or the --frames limit; returns the exit status.
+  // Runs frames until quit or the --frames limit; returns the exit status. In the page it
+  // hands the frames to the browser and returns 0 at once, the app to outlive main.
   int Run();
   // Ends the run after this frame; Run() returns the first non-zero status asked for.
   void Quit(int status = 0) {

@@ -104,7 +104,13 @@ int main(int argc, char** argv) {
     platform->SetIcon(icon.data(), kIconSize);
 #endif
   }
+#ifdef __EMSCRIPTEN__
+  // The page's frames run after main has returned (App::Run hands them to the browser):
+  // there the app lives on and is never destroyed.
+  ff::App& app = *new ff::App(o, std::move(platform));
+#else
   ff::App app(o, std::move(platform));
+#endif
   bool screenshotFailed = false;
   if (!o.screenshot.empty())
     app.onExit.push_back([&] {
