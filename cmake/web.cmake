@@ -123,7 +123,7 @@ function(ff_web_page target)
   add_custom_target(ff_web_host
     COMMAND ${CMAKE_COMMAND} -S "${CMAKE_SOURCE_DIR}" -B "${host}"
       -DCMAKE_BUILD_TYPE=Release -DFF_TESTS=OFF -DFF_BENCH=OFF > /dev/null
-    COMMAND ${CMAKE_COMMAND} -E env MAKEFLAGS= ${CMAKE_COMMAND} --build "${host}" --target flipfeast-appicon
+    COMMAND ${CMAKE_COMMAND} -E env MAKEFLAGS=--no-print-directory ${CMAKE_COMMAND} --build "${host}" --target flipfeast-appicon
     COMMAND "${host}/flipfeast-appicon" "${CMAKE_BINARY_DIR}/icon-192.png" 192
     COMMAND "${host}/flipfeast-appicon" "${CMAKE_BINARY_DIR}/icon-512.png" 512
     COMMAND "${host}/flipfeast-appicon" "${CMAKE_BINARY_DIR}/icon-maskable-512.png" 512 --maskable
