@@ -8,7 +8,9 @@
 #include "model/ApplicationModel.h"
 #include "model/Texts.h"
 #include "platform/App.h"
+#include "scene/Node.h"
 #include "scene/SceneManager.h"
+#include "scenes/GameScene.h"
 
 void LoadingController::Start() {
   loadDataComplete = false;
@@ -16,12 +18,23 @@ void LoadingController::Start() {
   auto done = [this] { loadDataComplete = true; };
   auto failed = [this](const std::string& line) { OnLoadFailed(line); };
   StartRoutine(dataLoader ? dataLoader(done, failed) : LoadGameData(done, failed));
+  StartRoutine(StartServices());
   textRoutine = StartRoutine(LoadingText());
   StartRoutine(LoadGameScene());
 }
 
+ff::Routine LoadingController::StartServices() {
+  // The loading screen is on the screen first: its frame never waits for the analytics
+  // log to open or the ads to be set up.
+  co_await ff::WaitFrame{};
+  if (loadFailed) co_return;  // the game is stopping
+  GameScene::AddServices(*GetNode().GetScene());
+}
+
 ff::Routine LoadingController::LoadGameData(std::function<void()> done,
                                             std::function<void(const std::string&)> failed) {
+  // The loading screen's first frame is drawn before the catalogues are read.
+  co_await ff::WaitFrame{};
   bool loaded = false;
   co_await ApplicationModel::LoadOrInit([&loaded] { loaded = true; }, std::move(failed));
   if (!loaded) co_return;
@@ -33,6 +46,7 @@ ff::Routine LoadingController::LoadGameData(std::function<void()> done,
 void LoadingController::OnLoadFailed(const std::string& line) {
   // The data load has switched the engine's log off; this line must still be seen.
   std::fprintf(stderr, "flipfeast: %s\n", line.c_str());
+  loadFailed = true;
   StopRoutine(textRoutine);
   if (ff::App* app = ff::App::CurrentOrNull()) app->Quit();
 }
@@ -62,6 +76,7 @@ ff::Routine LoadingController::LoadingText() {
 
 ff::Routine LoadingController::LoadGameScene() {
   co_await ff::WaitFrame{};
+  if (loadFailed) co_return;
   ff::SceneManager* scenes = ff::SceneManager::Current();
   async = scenes ? scenes->LoadSceneAsync(kGameScene) : nullptr;
   if (!async) co_return;

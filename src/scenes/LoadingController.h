@@ -10,7 +10,8 @@ namespace ff {
 class AsyncOperation;
 }
 
-// The loading scene's one behaviour: loads the game data, cycles the "LOADING." text and
+// The loading scene's one behaviour: from the frame after its first, starts the run's
+// services (analytics, ads) and loads the game data; cycles the "LOADING." text and
 // loads the game scene in the background, then lets it replace the loading scene once
 // the data is in and the progress bar is full. A catalogue that cannot be used stops the
 // program with one line and a failing exit status.
@@ -38,6 +39,7 @@ class LoadingController : public ff::Component {
   static ff::Routine LoadGameData(std::function<void()> done, std::function<void(const std::string&)> failed);
 
  private:
+  ff::Routine StartServices();
   ff::Routine LoadingText();
   ff::Routine LoadGameScene();
   void SetFillAmount(float fill);
@@ -48,6 +50,7 @@ class LoadingController : public ff::Component {
   std::string loadText;
   std::shared_ptr<ff::AsyncOperation> async;
   bool loadDataComplete = false;
+  bool loadFailed = false;
   bool enableWait = false;
   ff::RoutineHandle textRoutine;
 };

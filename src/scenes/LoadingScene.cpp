@@ -12,7 +12,6 @@
 #include "render/Camera.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
-#include "scenes/GameScene.h"
 #include "scenes/LoadingController.h"
 #include "ui/Canvas.h"
 #include "ui/Font.h"
@@ -33,7 +32,6 @@ constexpr float kBarY = -380;  // below the centre
 }  // namespace
 
 void LoadingScene::Build(ff::Scene& scene) {
-  GameScene::AddServices(scene);
   // Run-long presentation services: both move themselves into the scene that survives loads.
   if (!GameAudioManager::Instance()) scene.CreateNode("GameAudioManager")->AddComponent<GameAudioManager>()->CreateSources();
   scene.CreateNode("FpsOverlay")->AddComponent<FpsOverlay>();

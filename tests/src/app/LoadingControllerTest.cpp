@@ -54,7 +54,9 @@ struct Loading : ::testing::Test {
     GameStartup::RegisterScenes(app->Scenes());
   }
   void TearDown() override {
-    while (ff::MainThreadDispatcher::Pending()) app->RunFrames(1);
+    // A stopped app runs no frames, but what its workers hand back is still taken.
+    while (ff::MainThreadDispatcher::Pending())
+      app->QuitRequested() ? ff::MainThreadDispatcher::Drain() : app->RunFrames(1);
     app.reset();
     LoadingController::dataLoader = nullptr;
     ff::Resources::SetDataDir("");
@@ -251,6 +253,24 @@ TEST_F(Loading, TheRealDataLoadFillsTheModelBeforeTheGameSceneActivates) {
   // The services made by the loading scene survive the switch.
   EXPECT_NE(BriskADManager::Instance(), nullptr);
   EXPECT_EQ(BriskADManager::Instance()->GetNode().GetScene(), &app->Scenes().PersistentScene());
+}
+
+// The loading screen's first frame waits for nothing behind it: the ads and the analytics
+// log start, and the catalogues are read, from the next frame on.
+TEST_F(Loading, TheFirstFrameIsDrawnBeforeTheServicesStartAndTheCataloguesAreRead) {
+  DataDir data(kLevels, kFoods);
+  ff::Resources::SetDataDir(data.dir.string());
+  ApplicationModel::levelDataList.clear();
+  Launch();
+  app->RunFrames(1);
+  EXPECT_FALSE(Controller()->LoadText().empty());
+  EXPECT_TRUE(ApplicationModel::levelDataList.empty());
+  EXPECT_EQ(BriskADManager::Instance(), nullptr);
+  EXPECT_EQ(app->Scenes().ActiveScene()->Find("StatisticsController"), nullptr);
+  app->RunFrames(1);
+  EXPECT_NE(BriskADManager::Instance(), nullptr);
+  ASSERT_TRUE(app->RunUntil([&] { return Active() == "GAME"; }, 120)) << ApplicationModel::LoadError();
+  EXPECT_EQ(ApplicationModel::levelDataList.size(), 2u);
 }
 
 // A player past the catalogue's last level finds the level made once the game scene shows.
