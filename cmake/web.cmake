@@ -78,8 +78,10 @@ set(FF_WEB_FALLBACK_LETTERS "U+2190-2199,U+2605-2606,U+2713-2718,U+2764,U+FFFD")
 # Exceptions are caught in the game (catalogue and stored-value errors), so they stay on, as
 # WebAssembly's own: the browser unwinds a throw, where Emscripten's JavaScript exceptions
 # sent every call that may throw past a destructor out through a JavaScript trampoline.
-# flipfeast.wasm is 739 KB gzip, was 781 (1.82 MB unpacked, was 2.10), and flipfeast.js 41,
-# was 43, without its 80 trampolines. Every browser with tail calls (above) has them.
+# flipfeast.wasm is 732 KB gzip, was 776 (1.80 MB unpacked, was 2.08), and flipfeast.js 34,
+# was 37, without its 80 trampolines; a frame's own work at ratio 1 is about a fifth shorter
+# (8.9-10.4 ms against 10.7-12.9 in six alternate runs of the phone test). Every browser
+# with tail calls (above) has them.
 # libc++, libc++abi and libunwind built for them come in Debian's emscripten package, with
 # the rest of its frozen library cache. The browser's simulated endless main loop would
 # throw a JavaScript exception out of main, and native exceptions run the destructors it
