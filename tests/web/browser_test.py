@@ -8,7 +8,7 @@ the loading screen, then the board of level 1, both drawn (screenshots with many
 a mouse drag flips the tomato onto its neighbour, a second drag and three taps win and
 eat the level, and the pass level stored in IndexedDB survives a reload; the browser's
 languages choose the game's (phone_test.py plays it on a phone); a copy of the build with
-a broken level catalogue says so in one line and does not start. Prints the page-load to
+a broken food catalogue says so in one line and does not start. Prints the page-load to
 first-frame time and what the first visit transferred, by file. Exits 77 (CTest's skip)
 with one line when Chromium or the browser build is not there.
 Usage: browser_test.py SOURCE_DIR [--keep DIR] [--build DIR] (--keep writes the screenshots
@@ -299,14 +299,15 @@ def main():
 
 
 def broken_catalogue(dt, source, web, work):
-    """The build with a level catalogue that is not JSON, from a host of its own (its own
-    origin, so no worker or save of the first one's): the catalogue's reader throws and
-    catches inside the module, and the game says what is wrong in one line, not starting."""
+    """The build with a food catalogue that is not JSON, from a host of its own (its own
+    origin, so no worker or save of the first one's): the JSON reader throws, the catalogue's
+    reader catches it inside the module, and the game says what is wrong in one line, not
+    starting."""
     site = Site(source, web, os.path.join(work, "broken"))
     try:
         with open(os.path.join(site.root, "flipfeast.js")) as f:
-            entry = re.search(r'"?filename"?:"/data/GameData/Level.json","?start"?:(\d+)', f.read())
-        assert entry, "flipfeast.js names no /data/GameData/Level.json in its packed data"
+            entry = re.search(r'"?filename"?:"/data/GameData/Food.json","?start"?:(\d+)', f.read())
+        assert entry, "flipfeast.js names no /data/GameData/Food.json in its packed data"
         path = os.path.join(site.root, "flipfeast.data")
         with open(path, "r+b") as f:
             f.seek(int(entry.group(1)))
@@ -318,15 +319,16 @@ def broken_catalogue(dt, source, web, work):
         _, page, evaluate, _ = open_page(dt)
         dt.events.clear()
         dt.call("Page.navigate", page, url=site.url)
-        expected = "flipfeast: GameData/Level.json: not valid JSON: parse error at line 1, column 1"
-        said, deadline = [], time.time() + 60
-        while not any(line.startswith(expected) for line in said) and time.time() < deadline:
+        expected = "flipfeast: GameData/Food.json: not JSON (parse error at line 1, column 1"
+        said, thrown, deadline = [], [], time.time() + 60
+        while not any(line.startswith(expected) for line in said) and not thrown and time.time() < deadline:
             time.sleep(0.1)
             evaluate("0")  # the events come in with the replies
             said = [" ".join(str(a.get("value", "")) for a in e["params"]["args"]) for e in dt.events
                     if e.get("method") == "Runtime.consoleAPICalled"]
-        thrown = [e for e in dt.events if e.get("method") == "Runtime.exceptionThrown"]
-        assert not thrown, f"the broken catalogue threw out of the module: {thrown[0]['params']}"
+            thrown = [e["params"]["exceptionDetails"] for e in dt.events if e.get("method") == "Runtime.exceptionThrown"]
+        assert not thrown, "the broken catalogue threw out of the module: " + \
+            thrown[0].get("exception", {}).get("description", thrown[0].get("text", "?"))[:300]
         assert any(line.startswith(expected) for line in said), f"no line on the broken catalogue; the page said {said}"
         assert evaluate("window.ffSceneName") != "GAME", "the game started on a broken catalogue"
         print("broken catalogue: " + next(line for line in said if line.startswith(expected)))
