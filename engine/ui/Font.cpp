@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
 #include "core/Files.h"
 #include "core/Log.h"
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "model/JsonError.h"
@@ -249,14 +250,12 @@ LevelCatalog::Result Read(Input&& input) {
 LevelCatalog::Result LevelCatalog::Parse(std::string_view text) { return Read(text); }
 
 LevelCatalog::Result LevelCatalog::ParseFile(const std::string& path) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!in) {
     Result r;
     r.error = "cannot read " + path;
     return r;
   }
   // Read as it comes: the file's text is never held whole.
-  Result r = Read(in);
-  std::fclose(in);
-  return r;
+  return Read(in.get());
 }

@@ -1,7 +1,6 @@
 #include "ui/game/GamePageHint.h"
 
 #include <string>
-#include <utility>
 
 #include "board/FoodController.h"
 #include "board/GameLearnController.h"
@@ -63,13 +62,11 @@ GamePageHint::Offer GamePageHint::CurrentOffer() const {
 
 void GamePageHint::OnGameStart(int32_t lvId) {
   // A hint a previous run paid for on this level and left unused.
+  // Taken before the last level's hint is hidden, which stores what is held then.
   ff::Prefs& prefs = ff::Prefs::Default();
-  const bool held = prefs.GetInt(kCreditLevelKey, 0) == lvId;
-  std::string how = held ? prefs.GetString(kCreditHowKey) : "";
-  free_ = false;
+  free_ = prefs.GetInt(kCreditLevelKey, 0) == lvId;
+  freeHow_ = free_ ? prefs.GetString(kCreditHowKey) : "";
   Hide();
-  free_ = held;
-  freeHow_ = std::move(how);
   StoreCredit();
   RefreshBadge();
 }
